@@ -1,0 +1,4 @@
+#pragma once
+
+// Sends the program's debug log to standard output, one message per line.
+void installMessageLog();

@@ -1,0 +1,35 @@
+#include "app/MessageLog.h"
+#include "dictionary/Global.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFont>
+#include <QStyleFactory>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "1");
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    installMessageLog();
+    qDebug() << "styles:" << QStyleFactory::keys();
+
+    QApplication app(argc, argv);
+    QCoreApplication::addLibraryPath(QStringLiteral("./"));
+
+    // The family the pages are designed for; Qt falls back to an installed
+    // CJK font (WenQuanYi Micro Hei on Debian) where it is missing.
+    QFont font(QStringLiteral("Microsoft YaHei UI"));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setPixelSize(12);
+    QApplication::setFont(font);
+
+    Global *global = Global::getInstance();
+    global->loadODDatabase();
+
+    qDebug().noquote() << QStringLiteral("Working directory %1").arg(QDir::currentPath());
+    return 0;
+}

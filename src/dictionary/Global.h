@@ -1,0 +1,146 @@
+#pragma once
+
+#include "DriveProtocol.h"
+#include "FormulaEngine.h"
+#include "MySpinLock.h"
+#include "ODInfo.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QReadWriteLock>
+#include <QString>
+#include <QStringList>
+#include <QThreadStorage>
+#include <atomic>
+
+class QTimer;
+
+// Sub-state of an oscilloscope upload from the drive.
+enum class DriverScopeState { Idle = 0, ControlRead, Read40, Read60, Read70, ReadWrite };
+
+// Process-wide holder of the object dictionary and of the drive request state.
+//
+// The dictionary side (this file's first half) is filled from the parameter
+// database and may be read from any thread. The request side (polling lists,
+// pending writes, connection watch) is shared between the GUI thread and the
+// protocol threads and is only touched while m_spinLock is held.
+class Global : public QObject
+{
+    Q_OBJECT
+public:
+    static Global *getInstance();
+
+    // ---- Object dictionary ------------------------------------------------
+    bool loadODDatabase();
+    QString datFilePath() const;
+    void setDatFilePath(const QString &path);
+
+    bool contains(quint32 od) const;
+    ODInfo getODInfo(quint32 od) const;
+    QString getIndex(quint32 od) const;
+    QString getSubIndex(quint32 od) const;
+    QString getDataType(quint32 od) const;
+    QString getAttribute(quint32 od) const;
+    QString getDefaultUnit(quint32 od) const;
+    QString getCurrentValue(quint32 od) const;
+    QString getModbus(quint32 od) const;
+    QStringList getUnitList(quint32 od) const;
+    quint8 getWriteCmd(quint32 od) const;
+    QString getODKey(quint32 od) const;
+    QString getODName(quint32 od) const;
+    QString getODComment(quint32 od) const;
+    QString getSizeText(quint32 od) const;
+    int getBitLength(quint32 od) const;
+    bool isReadOnly(quint32 od) const;
+    bool isVisibleString(quint32 od) const;
+    QString getFormula(quint32 od, const QString &key) const;
+    void setCurrentValue(quint32 od, const QString &text);
+    quint32 getODByName(const QString &name) const;
+    QString getAbortCodeText(quint32 code) const;
+    QString getConnectStateText() const;
+
+    QList<quint32> odList() const;
+    QStringList odKeyList() const;
+    QList<quint32> modbusODList() const;
+    QList<quint32> formulaODListFull() const;
+
+    // Conversions that depend on an object's definition.
+    QString valueToString(quint32 od, quint32 raw, const QByteArray &bytes) const;
+    QString decToHexString(quint32 od, const QString &decText) const;
+    QString calculateFormula(quint32 od, const QString &key, const QString &text) const;
+    QString getDisplayValue(quint32 od, const QString &unit, const QString &text) const;
+    // Raw value of a text in a unit; ok is false when the text does not convert.
+    qint64 textToRaw(quint32 od, const QString &text, const QString &unit, bool *ok = nullptr) const;
+
+    static constexpr quint32 posActualOD = 0x606300;
+
+    // ---- Request queue and connection watch ---------------------------------
+    // Connection state: 0 not connected, 1 connected, 2 closed by the user.
+    std::atomic<int> connectState{2};
+    // 0 RS232, 1 RS485, 2 PEAK CAN, 3 ControlCAN, 4 SocketCAN / virtual CAN.
+    std::atomic<int> connectionType{0};
+    std::atomic<quint8> driverID{1};
+    // 0 polling, 1 formula objects, 2 scope by PC, 3 scope upload, 4 firmware download.
+    std::atomic<int> commState{1};
+    std::atomic<DriverScopeState> driverScopeState{DriverScopeState::Idle};
+    std::atomic<bool> replySeen{false};
+    std::atomic<bool> lastReplyOk{true};
+    std::atomic<bool> datChecked{false};
+    std::atomic<bool> isDevMode{false};
+    std::atomic<bool> manualDatSelected{false};
+
+    int resendCount = 0;
+    QTimer *connectTimer = nullptr;
+
+    // Guarded by m_spinLock.
+    QList<quint32> m_formulaODList;
+    int formulaIndex = 0;
+    QList<quint32> m_readODList;
+    int readIndex = 0;
+    QList<quint32> m_readODList2;
+    int readIndex2 = 0;
+    QList<quint32> m_readOnceODList;
+    QHash<quint32, quint32> m_writeODHash;
+
+    MySpinLock m_spinLock;
+
+    // The protocol serving a connection type (0/1 serial, 2..4 CAN).
+    void registerProtocol(bool forCan, DriveProtocol *protocol);
+    DriveProtocol *protocolFor(int connectionType) const;
+    DriveProtocol *currentProtocol() const { return protocolFor(connectionType); }
+
+signals:
+    void sigDisconnected();
+    void sigDictionaryLoaded();
+
+public slots:
+    void insertWriteOD(uint od, QString strData, QString strUnit);
+    void checkConnection();
+    void resend();
+    void startConnectCheck();
+    void stopConnectCheck();
+    void updateFormulaODValue();
+    void reRead();
+
+private:
+    Global();
+    void fillAbortCodes();
+    FormulaEngine &formulaEngine() const;
+
+    // Dictionary, guarded by m_dictLock (read from protocol threads too).
+    mutable QReadWriteLock m_dictLock;
+    QString m_datFilePath = QStringLiteral("./marlo.dat3");
+    QHash<quint32, ODInfo> m_odHash;
+    QList<quint32> m_odList;
+    QStringList m_odKeyList;
+    QList<quint32> m_formulaODListFull;
+    QList<quint32> m_modbusODList;
+    QMap<quint32, QString> m_abortCodeMap;
+
+    mutable QThreadStorage<FormulaEngine *> m_formulaEngines;
+
+    DriveProtocol *m_serialProtocol = nullptr;
+    DriveProtocol *m_canProtocol = nullptr;
+};

@@ -1,0 +1,136 @@
+// Request queue and connection watch of Global: what is asked of the drive
+// next, and how silence on the link is noticed.
+#include "Global.h"
+
+#include <QDebug>
+#include <QTimer>
+
+namespace {
+constexpr int kConnectCheckMs = 200;
+constexpr int kMaxResends = 5;
+} // namespace
+
+void Global::insertWriteOD(uint od, QString strData, QString strUnit)
+{
+    if (connectState != 1)
+        return;
+    bool ok = false;
+    const qint64 raw = textToRaw(od, strData, strUnit, &ok);
+    if (!ok) {
+        // Never send a value that did not convert: a wrong value on a drive is worse than none.
+        qWarning().noquote() << QStringLiteral("write of %1 refused: \"%2\" does not convert in unit %3")
+                                    .arg(od, 6, 16, QLatin1Char('0'))
+                                    .arg(strData, strUnit);
+        return;
+    }
+    MySpinLockGuard guard(m_spinLock);
+    m_writeODHash.insert(od, static_cast<quint32>(raw));
+}
+
+void Global::checkConnection()
+{
+    MySpinLockGuard guard(m_spinLock);
+    if (!connectTimer || !connectTimer->isActive()) {
+        resendCount = 0;
+        replySeen = true;
+        return;
+    }
+    if (replySeen) {
+        resendCount = 0;
+        connectState = 1;
+        replySeen = false;
+        return;
+    }
+    if (resendCount == kMaxResends) {
+        qDebug() << "did not receive data after resend 5 times!";
+        connectState = 0;
+        stopConnectCheck();
+        resendCount = 0;
+        emit sigDisconnected();
+        return;
+    }
+    ++resendCount;
+    datChecked = false;
+    qDebug().noquote() << QStringLiteral("resend %1 times!").arg(resendCount);
+    if (commState != 4) {
+        if (DriveProtocol *p = currentProtocol()) {
+            p->clearReceiveBuffer();
+            p->resendLastRequest();
+        }
+    }
+}
+
+void Global::resend()
+{
+    if (commState == 4)
+        return;
+    MySpinLockGuard guard(m_spinLock);
+    if (DriveProtocol *p = currentProtocol()) {
+        p->clearReceiveBuffer();
+        p->resendLastRequest();
+    }
+}
+
+void Global::startConnectCheck()
+{
+    if (connectState != 1)
+        return;
+    if (!connectTimer) {
+        connectTimer = new QTimer(this);
+        connectTimer->setTimerType(Qt::PreciseTimer);
+    }
+    if (connectTimer->isActive())
+        return;
+    connect(connectTimer, &QTimer::timeout, this, &Global::checkConnection, Qt::UniqueConnection);
+    connectTimer->start(kConnectCheckMs);
+}
+
+void Global::stopConnectCheck()
+{
+    resendCount = 0;
+    if (connectTimer && connectTimer->isActive()) {
+        disconnect(connectTimer, &QTimer::timeout, this, &Global::checkConnection);
+        connectTimer->stop();
+    }
+}
+
+void Global::updateFormulaODValue()
+{
+    datChecked = false;
+    {
+        MySpinLockGuard guard(m_spinLock);
+        formulaIndex = 0;
+        commState = 1;
+        DriveProtocol *p = currentProtocol();
+        if (p) {
+            if (!m_formulaODList.isEmpty()) {
+                p->request(m_formulaODList.first(), 0x40, 0);
+            } else if (!m_readODList.isEmpty()) {
+                // Nothing to read for the formulas: go straight to polling.
+                commState = 0;
+                readIndex = 0;
+                p->setReadListSelector(0);
+                p->request(m_readODList.first(), 0x40, 0);
+            }
+        }
+    }
+    startConnectCheck();
+}
+
+void Global::reRead()
+{
+    {
+        MySpinLockGuard guard(m_spinLock);
+        formulaIndex = 0;
+        readIndex = 0;
+        commState = 0;
+    }
+    QTimer::singleShot(kConnectCheckMs, this, [this] {
+        MySpinLockGuard guard(m_spinLock);
+        DriveProtocol *p = currentProtocol();
+        if (p && !m_readODList.isEmpty()) {
+            p->setReadListSelector(0);
+            p->request(m_readODList.first(), 0x40, 0);
+        }
+    });
+}

@@ -4,8 +4,10 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QFileInfo>
+#include <QFile>
 #include <QLocale>
+
+#include <sys/stat.h>
 
 MyLinguist *MyLinguist::getInstance()
 {
@@ -54,21 +56,33 @@ void MyLinguist::setCurrentLanguage(QString language)
     }
     {
         QMutexLocker locker(&m_cacheMutex);
-        m_cachedSize = -2; // read the file again on the next question
+        m_cacheValid = false; // read the file again on the next question
     }
     emit sigLanguageChanged();
 }
 
+MyLinguist::FileStamp MyLinguist::stampOf(const QString &path)
+{
+    FileStamp stamp;
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        stamp.inode = st.st_ino;
+        stamp.size = st.st_size;
+        stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    }
+    return stamp;
+}
+
 QString MyLinguist::getCurrentLanguage()
 {
-    const QFileInfo info(sysIniPath());
-    const QDateTime stamp = info.exists() ? info.lastModified() : QDateTime();
-    const qint64 size = info.exists() ? info.size() : -1;
+    // The settings file is replaced as a whole on every write, so its inode,
+    // size and modification time tell whether it changed since the last read.
+    const FileStamp stamp = stampOf(sysIniPath());
     QMutexLocker locker(&m_cacheMutex);
-    if (stamp != m_cachedStamp || size != m_cachedSize || !stamp.isValid()) {
+    if (!m_cacheValid || !(stamp == m_cachedStamp)) {
         m_cachedLanguage = readIniValue(sysIniPath(), QStringLiteral("/sys/language"));
         m_cachedStamp = stamp;
-        m_cachedSize = size;
+        m_cacheValid = stamp.size >= 0;
     }
     return m_cachedLanguage;
 }

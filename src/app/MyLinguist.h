@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -33,8 +32,20 @@ private:
 
     // The settings file is read again only when it has changed on disk, so
     // that asking for the language per table row stays cheap.
+    struct FileStamp
+    {
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 modifiedNs = 0;
+        bool operator==(const FileStamp &o) const
+        {
+            return inode == o.inode && size == o.size && modifiedNs == o.modifiedNs;
+        }
+    };
+    static FileStamp stampOf(const QString &path);
+
     QMutex m_cacheMutex;
-    QDateTime m_cachedStamp;
-    qint64 m_cachedSize = -1;
+    FileStamp m_cachedStamp;
+    bool m_cacheValid = false;
     QString m_cachedLanguage;
 };

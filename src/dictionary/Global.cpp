@@ -482,6 +482,8 @@ qint64 Global::textToRaw(quint32 od, const QString &text, const QString &unit, b
     bool converted = false;
     qint64 raw = 0;
     QString value = text.trimmed();
+    if (unit == QLatin1String("HEX") && value.startsWith(QLatin1String("0x")))
+        value.remove(0, 2); // before the zeros go, or "0x000F" would lose its prefix's zero and fail
     if (unit != QLatin1String("ASCII")) {
         static const QRegularExpression leadingZeros(QStringLiteral("^0+"));
         value.remove(leadingZeros);
@@ -492,8 +494,6 @@ qint64 Global::textToRaw(quint32 od, const QString &text, const QString &unit, b
         raw = value.toLongLong(&converted);
     } else if (unit == QLatin1String("HEX")) {
         QString hex = value;
-        if (hex.startsWith(QLatin1String("0x")))
-            hex.remove(0, 2);
         hex.remove(QLatin1Char(' '));
         raw = hex.toUInt(&converted, 16);
     } else if (unit == QLatin1String("ASCII")) {

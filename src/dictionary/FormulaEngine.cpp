@@ -19,13 +19,42 @@ quint32 odOfReference(const QString &content)
 // A value that ECMAScript would read as the same plain number: decimal, with
 // an optional sign, fraction and exponent. Anything else (empty text, hex,
 // words) takes the slow path so the evaluator's own result or error shows.
+// Checked by hand: it runs for every conversion.
 bool isPlainNumber(const QString &text, double *value)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?\\s*$"));
-    if (!re.match(text).hasMatch())
+    const QStringView t = QStringView(text).trimmed();
+    int i = 0;
+    const int n = t.size();
+    const auto digitAt = [&t](int k) { return t.at(k).unicode() >= '0' && t.at(k).unicode() <= '9'; };
+    if (i < n && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+')))
+        ++i;
+    int digits = 0;
+    while (i < n && digitAt(i)) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && t.at(i) == QLatin1Char('.')) {
+        ++i;
+        while (i < n && digitAt(i)) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (t.at(i) == QLatin1Char('e') || t.at(i) == QLatin1Char('E'))) {
+        ++i;
+        if (i < n && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+')))
+            ++i;
+        if (i == n || !digitAt(i))
+            return false;
+        while (i < n && digitAt(i))
+            ++i;
+    }
+    if (i != n)
         return false;
     bool ok = false;
-    *value = text.trimmed().toDouble(&ok);
+    *value = t.toDouble(&ok);
     return ok;
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "Global.h"
 
+#include "DictionaryReader.h"
 #include "ValueConversion.h"
 #include "app/MyLinguist.h"
 
@@ -7,78 +8,8 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTimer>
-#include <QUuid>
 
-namespace {
-// A cell longer than this is cut: no real object needs it, and it keeps a
-// damaged database from filling the memory with one row.
-constexpr int kMaxCellLength = 64 * 1024;
-
-const QRegularExpression &bracketPattern()
-{
-    static const QRegularExpression re(QStringLiteral("\\[(.*?)]"));
-    return re;
-}
-
-bool isHexText(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral("^(0x)?[0-9A-Fa-f ]+$"));
-    return re.match(text).hasMatch();
-}
-
-// Splits one Formula cell into units, keys and expressions; collects the
-// names referenced inside expressions into referencedNames.
-void parseFormulaCell(const QString &cell, ODInfo &info, QStringList &referencedNames)
-{
-    const QStringList lines = cell.split(QLatin1Char('\n'));
-    bool firstKeyIsOneWord = false;
-    for (int i = 0; i < lines.size(); ++i) {
-        const auto m = bracketPattern().match(lines.at(i));
-        if (!m.hasMatch())
-            continue;
-        const QString key = m.captured(1);
-        const QStringList words = key.split(QLatin1Char(' '));
-        for (const QString &w : words) {
-            if (!info.unitList.contains(w))
-                info.unitList.append(w);
-        }
-        if (i == 0) {
-            info.defaultUnit = words.size() >= 2 ? words.at(1) : words.at(0);
-            firstKeyIsOneWord = words.size() == 1;
-        }
-        QString expression = lines.at(i);
-        expression.remove(m.captured(0));
-        expression = expression.trimmed();
-        info.formulaKeys.append(key);
-        info.formulaHash.insert(key, expression);
-        if (!info.formulaList.contains(expression))
-            info.formulaList.append(expression);
-        auto refs = bracketPattern().globalMatch(expression);
-        while (refs.hasNext()) {
-            const QString name = refs.next().captured(1);
-            if (!referencedNames.contains(name))
-                referencedNames.append(name);
-        }
-    }
-    if (info.unitList.size() > 1 && !firstKeyIsOneWord)
-        info.unitList.swapItemsAt(0, 1);
-}
-
-QString cellText(const QSqlQuery &query, int column)
-{
-    if (column < 0)
-        return QString();
-    QString text = query.value(column).toString();
-    if (text.size() > kMaxCellLength)
-        text.truncate(kMaxCellLength);
-    return text;
-}
-} // namespace
 
 Global *Global::getInstance()
 {
@@ -146,106 +77,31 @@ bool Global::loadODDatabase()
         return false;
     }
 
-    QHash<quint32, ODInfo> odHash;
-    QList<quint32> odList;
-    QStringList odKeyList;
-    QStringList referencedNames;
-    QList<quint32> modbusODList;
+    DictionaryContent content;
     {
         QReadLocker locker(&m_dictLock);
-        modbusODList = m_modbusODList; // grows across loads, never cleared
+        content.modbusODs = m_modbusODList;
     }
-
-    const QString connectionName = QStringLiteral("dictionary-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=500"));
-        if (!db.open()) {
-            qWarning() << "open dat fail:" << db.lastError().text();
-        } else {
-            QSqlQuery query(db);
-            query.setForwardOnly(true);
-            if (!query.prepare(QStringLiteral("select * from Sheet1")) || !query.exec()) {
-                qWarning() << "open dat fail: cannot read table Sheet1 of" << path << ":" << query.lastError().text()
-                           << "; keeping the previous dictionary";
-            } else {
-                const QSqlRecord rec = query.record();
-                const auto column = [&rec](const char *name) {
-                    const int c = rec.indexOf(QLatin1String(name));
-                    if (c < 0)
-                        qWarning() << "parameter database has no column" << name;
-                    return c;
-                };
-                const int cIndex = column("Index"), cSub = column("SubIndex"), cNameCh = column("ObjectNameCh"),
-                          cName = column("ObjectName"), cType = column("DataType"), cAttr = column("Attribute"),
-                          cSize = column("Size"), cCommentCh = column("CommentCh"), cComment = column("Comment"),
-                          cFormula = column("Formula"), cModbus = column("Modbus");
-                if (cIndex < 0 || cSub < 0) {
-                    qWarning() << "open dat fail: Sheet1 lacks Index or SubIndex; keeping the previous dictionary";
-                } else {
-                    ok = true;
-                    int row = 0;
-                    while (query.next()) {
-                        ++row;
-                        ODInfo info;
-                        info.index = cellText(query, cIndex);
-                        if (info.index.isEmpty())
-                            break;
-                        info.subIndex = cellText(query, cSub);
-                        const QString key = info.index + info.subIndex;
-                        if (!isHexText(info.index) || !isHexText(info.subIndex)) {
-                            qWarning() << "parameter database row" << row << "skipped: key" << key.left(40)
-                                       << "is not hexadecimal";
-                            continue;
-                        }
-                        info.objectNameCh = cellText(query, cNameCh);
-                        info.objectName = cellText(query, cName);
-                        info.dataType = cellText(query, cType);
-                        info.writeCmd = writeCmdOfType(info.dataType);
-                        info.attribute = cellText(query, cAttr);
-                        info.size = cellText(query, cSize);
-                        info.commentCh = cellText(query, cCommentCh);
-                        info.comment = cellText(query, cComment);
-                        info.modbus = cellText(query, cModbus);
-                        parseFormulaCell(cellText(query, cFormula), info, referencedNames);
-
-                        const quint32 od = hexTextToUInt(key);
-                        if (info.modbus != QLatin1String("N") && !modbusODList.contains(od))
-                            modbusODList.append(od);
-                        odHash.insert(od, info);
-                        odKeyList.append(key);
-                        odList.append(od);
-                    }
-                    if (query.lastError().isValid()) {
-                        qWarning() << "open dat fail: reading" << path << "stopped:" << query.lastError().text()
-                                   << "; keeping the previous dictionary";
-                        ok = false;
-                    }
-                }
-            }
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(connectionName);
-    if (!ok)
+    QString error;
+    if (!DictionaryReader::read(path, content, error)) {
+        qWarning().noquote() << "open dat fail:" << path << ":" << error << "; keeping the previous dictionary";
         return false;
+    }
 
     QList<quint32> formulaODs;
-    for (const QString &name : referencedNames) {
+    for (const QString &name : content.referencedNames) {
         const quint32 od = hexTextToUInt(name) >> 8;
-        if (!odHash.contains(od))
+        if (!content.odHash.contains(od))
             qWarning() << "unit formula refers to object" << name << "which the database does not define";
         formulaODs.append(od);
     }
 
     {
         QWriteLocker locker(&m_dictLock);
-        m_odHash = std::move(odHash);
-        m_odList = std::move(odList);
-        m_odKeyList = std::move(odKeyList);
-        m_modbusODList = std::move(modbusODList);
+        m_odHash.swap(content.odHash);
+        m_odList.swap(content.odList);
+        m_odKeyList.swap(content.odKeyList);
+        m_modbusODList.swap(content.modbusODs);
         m_formulaODListFull = formulaODs;
     }
     {
@@ -258,7 +114,7 @@ bool Global::loadODDatabase()
     for (quint32 od : formulaODs)
         formulaText << QStringLiteral("%1").arg(od, 6, 16, QLatin1Char('0')).toUpper();
     qDebug() << "m_formulaODList is ========" << formulaText;
-    qDebug().noquote() << QStringLiteral("Parameter database %1 loaded: %2 objects").arg(path).arg(m_odList.size());
+    qDebug().noquote() << QStringLiteral("Parameter database %1 loaded: %2 objects").arg(path).arg(odList().size());
     emit sigDictionaryLoaded();
     return true;
 }

@@ -14,6 +14,13 @@ void Global::insertWriteOD(uint od, QString strData, QString strUnit)
 {
     if (connectState != 1)
         return;
+    if (getWriteCmd(od) == 0) {
+        // Strings and unknown objects have no write command; a frame with
+        // command 0 would be nonsense to the drive.
+        qWarning().noquote() << QStringLiteral("write of %1 refused: the object cannot be written by value")
+                                    .arg(od, 6, 16, QLatin1Char('0'));
+        return;
+    }
     bool ok = false;
     const qint64 raw = textToRaw(od, strData, strUnit, &ok);
     if (!ok) {
@@ -29,35 +36,42 @@ void Global::insertWriteOD(uint od, QString strData, QString strUnit)
 
 void Global::checkConnection()
 {
-    MySpinLockGuard guard(m_spinLock);
-    if (!connectTimer || !connectTimer->isActive()) {
-        resendCount = 0;
-        replySeen = true;
-        return;
-    }
-    if (replySeen) {
-        resendCount = 0;
-        connectState = 1;
-        replySeen = false;
-        return;
-    }
-    if (resendCount == kMaxResends) {
-        qDebug() << "did not receive data after resend 5 times!";
-        connectState = 0;
-        stopConnectCheck();
-        resendCount = 0;
-        emit sigDisconnected();
-        return;
-    }
-    ++resendCount;
-    datChecked = false;
-    qDebug().noquote() << QStringLiteral("resend %1 times!").arg(resendCount);
-    if (commState != 4) {
-        if (DriveProtocol *p = currentProtocol()) {
-            p->clearReceiveBuffer();
-            p->resendLastRequest();
+    bool lost = false;
+    {
+        MySpinLockGuard guard(m_spinLock);
+        if (!connectTimer || !connectTimer->isActive()) {
+            resendCount = 0;
+            replySeen = true;
+            return;
+        }
+        if (replySeen) {
+            resendCount = 0;
+            connectState = 1;
+            replySeen = false;
+            return;
+        }
+        if (resendCount == kMaxResends) {
+            qDebug() << "did not receive data after resend 5 times!";
+            connectState = 0;
+            stopConnectCheck();
+            resendCount = 0;
+            lost = true;
+        } else {
+            ++resendCount;
+            datChecked = false;
+            qDebug().noquote() << QStringLiteral("resend %1 times!").arg(resendCount);
+            if (commState != 4) {
+                if (DriveProtocol *p = currentProtocol()) {
+                    p->clearReceiveBuffer();
+                    p->resendLastRequest();
+                }
+            }
         }
     }
+    // Emitted without the lock: a receiver closes the link, which waits for
+    // the protocol thread, which may be waiting for the lock.
+    if (lost)
+        emit sigDisconnected();
 }
 
 void Global::resend()

@@ -1,0 +1,114 @@
+// Dictionary figures: loading a 5,000-object database (against the sqlite3
+// command-line tool dumping the same table) and unit conversions per second
+// through a formula with one object reference.
+#include "dictionary/Global.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+constexpr int kObjects = 5000;
+constexpr int kRuns = 7;
+
+bool writeDatabase(const QString &path)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
+        db.setDatabaseName(path);
+        if (!db.open())
+            return false;
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("CREATE TABLE Sheet1 (\"Index\" TEXT, SubIndex TEXT, ObjectNameCh TEXT, ObjectName TEXT, "
+                              "DataType TEXT, Attribute TEXT, Size TEXT, CommentCh TEXT, Comment TEXT, Formula TEXT, "
+                              "Modbus TEXT)"));
+        db.transaction();
+        q.prepare(QStringLiteral("INSERT INTO Sheet1 VALUES (?,?,?,?,?,?,?,?,?,?,?)"));
+        for (int i = 0; i < kObjects; ++i) {
+            const int index = 0x2000 + i / 16;
+            const int sub = i % 16;
+            const bool speed = i % 3 == 0;
+            q.addBindValue(QStringLiteral("%1").arg(index, 4, 16, QLatin1Char('0')).toUpper());
+            q.addBindValue(QStringLiteral("%1").arg(sub, 2, 16, QLatin1Char('0')).toUpper());
+            q.addBindValue(QStringLiteral("参数 %1").arg(i));
+            q.addBindValue(QStringLiteral("Parameter %1").arg(i));
+            q.addBindValue(QStringLiteral("Integer32"));
+            q.addBindValue(QStringLiteral("RW"));
+            q.addBindValue(QStringLiteral("4"));
+            q.addBindValue(QStringLiteral("中文说明 %1").arg(i));
+            q.addBindValue(QStringLiteral("Comment of parameter %1, with some length to it").arg(i));
+            q.addBindValue(speed ? QStringLiteral("[DEC rpm]N*60/[20000100]\n[rpm DEC]N*[20000100]/60")
+                                 : QStringLiteral("[DEC]N\n[HEX]N"));
+            q.addBindValue(QString::number(0x1000 + i));
+            q.exec();
+        }
+        db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench"));
+    return true;
+}
+
+double median(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.at(v.size() / 2);
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    qputenv("QT_LOGGING_RULES", "*.debug=false");
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    QTextStream out(stdout);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.dat3"));
+    if (!writeDatabase(path)) {
+        out << "cannot write the benchmark database\n";
+        return 1;
+    }
+
+    Global *g = Global::getInstance();
+    g->setDatFilePath(path);
+    QVector<double> loadMs, dumpMs;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer t;
+        t.start();
+        g->loadODDatabase();
+        loadMs << t.nsecsElapsed() / 1e6;
+
+        QProcess sqlite;
+        t.restart();
+        sqlite.start(QStringLiteral("sqlite3"), {path, QStringLiteral("select * from Sheet1")});
+        sqlite.waitForFinished(-1);
+        sqlite.readAllStandardOutput();
+        dumpMs << t.nsecsElapsed() / 1e6;
+    }
+    const double load = median(loadMs), dump = median(dumpMs);
+    out << "Dictionary load, " << g->odList().size() << " objects: " << QString::number(load, 'f', 1)
+        << " ms (median of " << kRuns << ")\n";
+    out << "sqlite3 command-line dump of the same table: " << QString::number(dump, 'f', 1) << " ms\n";
+    out << "Ratio load / sqlite3: " << QString::number(load / dump, 'f', 2) << " (goal <= 2)\n";
+
+    // Conversions through a formula with one object reference.
+    g->setCurrentValue(0x200001, QStringLiteral("10000"));
+    const quint32 od = 0x200000;
+    constexpr int kConversions = 1000000;
+    QElapsedTimer t;
+    t.start();
+    qint64 checksum = 0;
+    for (int i = 0; i < kConversions; ++i)
+        checksum += g->getDisplayValue(od, QStringLiteral("rpm"), QString::number(i)).size();
+    const double seconds = t.nsecsElapsed() / 1e9;
+    out << "Formula conversions (\"N*60/[20000100]\"): " << QString::number(kConversions / seconds, 'f', 0)
+        << " per second (goal >= 1000000), " << QString::number(seconds * 1e6 / kConversions, 'f', 2)
+        << " us each [check " << checksum << "]\n";
+    return 0;
+}

@@ -1,0 +1,186 @@
+#include "RS232Protocol.h"
+
+#include "MySerialPort.h"
+#include "SerialFrame.h"
+#include "dictionary/Global.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QMutex>
+#include <QThread>
+
+namespace {
+RS232Protocol *s_instance = nullptr;
+
+void shutdownSerialProtocol()
+{
+    if (s_instance) {
+        s_instance->closePort();
+        s_instance->shutdown();
+    }
+}
+} // namespace
+
+RS232Protocol *RS232Protocol::getInstance()
+{
+    static QMutex mutex;
+    QMutexLocker locker(&mutex);
+    if (!s_instance) {
+        s_instance = new RS232Protocol;
+        Global::getInstance()->registerProtocol(false, s_instance);
+        qAddPostRoutine(shutdownSerialProtocol);
+    }
+    return s_instance;
+}
+
+RS232Protocol::RS232Protocol() = default;
+
+void RS232Protocol::runBlocking(const std::function<void()> &work)
+{
+    if (QThread::currentThread() == thread())
+        work();
+    else if (workerThread()->isRunning())
+        QMetaObject::invokeMethod(this, work, Qt::BlockingQueuedConnection);
+}
+
+bool RS232Protocol::openPort(const QString &portName, qint32 baudRate, QString *errorText)
+{
+    bool opened = false;
+    QString error;
+    runBlocking([&] {
+        if (!m_port) {
+            m_port = new MySerialPort(this);
+            connect(m_port, &QSerialPort::readyRead, this, &RS232Protocol::dealRecvData);
+            connect(m_port, &QSerialPort::errorOccurred, this, &RS232Protocol::dealPortError);
+        }
+        if (m_port->isOpen())
+            m_port->close();
+        m_portOpen = false;
+        {
+            MySpinLockGuard guard(global()->m_spinLock);
+            m_recvBuffer.clear();
+            m_stringBytes.clear();
+            m_stringState = 0;
+        }
+        m_port->setPortName(portName);
+        if (!m_port->open(QIODevice::ReadWrite)) {
+            error = m_port->errorString();
+            m_port->clearError();
+            return;
+        }
+        // A pseudo-terminal accepts any rate; other line settings stay the defaults (8N1).
+        if (!m_port->setBaudRate(baudRate))
+            qDebug() << "baud rate" << baudRate << "not set:" << m_port->errorString();
+        m_port->clearError();
+        m_port->clear();
+        m_portOpen = true;
+        opened = true;
+    });
+    if (!opened && error.isEmpty())
+        error = QStringLiteral("the serial protocol thread is not running");
+    if (errorText)
+        *errorText = error;
+    if (!opened)
+        qDebug().noquote() << QStringLiteral("open %1 failed: %2").arg(portName, error);
+    return opened;
+}
+
+void RS232Protocol::closePort()
+{
+    runBlocking([this] {
+        m_portOpen = false;
+        if (m_port && m_port->isOpen())
+            m_port->close();
+        MySpinLockGuard guard(global()->m_spinLock);
+        m_recvBuffer.clear();
+        m_stringBytes.clear();
+        m_stringState = 0;
+    });
+}
+
+bool RS232Protocol::isPortOpen() const
+{
+    return m_portOpen;
+}
+
+void RS232Protocol::dealPortError(QSerialPort::SerialPortError error)
+{
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
+        return;
+    if (!m_port || !m_port->isOpen())
+        return;
+    // The device went away (a USB adapter pulled out): the port would report
+    // this error again on every event loop turn. Close it; the connection
+    // check then notices the silence and declares the link lost.
+    const QString text = m_port->errorString();
+    qDebug().noquote() << QStringLiteral("serial port %1 failed (%2), closing it").arg(m_port->portName(), text);
+    m_portOpen = false;
+    m_port->close();
+    m_port->clearError();
+    emit sigPortFailed(text);
+}
+
+void RS232Protocol::dealRecvData()
+{
+    if (!m_port || !m_port->isOpen())
+        return;
+    Global *g = global();
+    g->replySeen = true;
+    MySpinLockGuard guard(g->m_spinLock);
+    if (g->commState == 4) {
+        dealDownloadData();
+        return;
+    }
+    m_recvBuffer.append(m_port->readAll());
+    if (m_recvBuffer.size() < SerialFrame::kLength)
+        return; // the rest of the reply comes with the next notification
+    if (m_recvBuffer.size() > SerialFrame::kLength) {
+        qDebug() << "reply of" << m_recvBuffer.size() << "bytes dropped";
+        m_recvBuffer.clear();
+        resend();
+        return;
+    }
+    if (!SerialFrame::hasValidChecksum(m_recvBuffer)) {
+        qDebug() << "checkResponseCheckSum error";
+        m_recvBuffer.clear();
+        resend();
+        return;
+    }
+    Reply reply;
+    reply.cmd = SerialFrame::command(m_recvBuffer);
+    reply.od = SerialFrame::od(m_recvBuffer);
+    reply.data = SerialFrame::data(m_recvBuffer);
+    reply.segment = m_recvBuffer.mid(2, 7);
+    m_recvBuffer.clear();
+    handleReply(reply);
+}
+
+void RS232Protocol::dealDownloadData()
+{
+    if (m_port)
+        m_port->readAll();
+}
+
+QByteArray RS232Protocol::buildRequestFrame(quint32 od, quint8 cmd, quint32 data) const
+{
+    return SerialFrame::build(global()->driverID, cmd, od, data);
+}
+
+bool RS232Protocol::transmit(const QByteArray &frame)
+{
+    if (!m_port || !m_port->isOpen())
+        return false;
+    const qint64 written = m_port->write(frame);
+    m_port->flush();
+    return written == frame.size();
+}
+
+void RS232Protocol::dropReceivedBytes()
+{
+    m_recvBuffer.clear();
+}
+
+void RS232Protocol::publish(uint od, uint data, const QByteArray &bytes, bool ok)
+{
+    emit rs232Signal(od, data, bytes, ok);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+
+class QComboBox;
+class QLineEdit;
+
+// Keeps pairs of a line edit and a unit box in step with one object: the
+// line edit is rewritten when a new value arrives and when the user picks
+// another unit (from the object's last value, without asking the drive).
+// The widgets belong to their windows; a destroyed widget is skipped.
+class MyObserver : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MyObserver(QObject *parent = nullptr);
+
+    void bindWidgets(uint od, QLineEdit *lineEdit, QComboBox *comboBox);
+
+private slots:
+    void updateLineEdit(uint od, QString strData);
+    void changeUnit();
+
+private:
+    using Pair = QPair<QPointer<QLineEdit>, QPointer<QComboBox>>;
+    QMultiMap<uint, Pair> m_odWidgetMap;
+    QMap<QComboBox *, uint> m_comboODMap;
+};

@@ -88,7 +88,7 @@ private slots:
 
         // Table files.
         const QStringList tables = tableFiles();
-        for (const QString &name : {"BasicOperation", "PositionLoop", "VelocityLoop", "CurrentLoop", "PulseMode",
+        for (const char *name : {"BasicOperation", "PositionLoop", "VelocityLoop", "CurrentLoop", "PulseMode",
                                     "AnalogVelocityMode", "AnalogTorqueMode", "DINPositionMode", "DINVelocityMode",
                                     "HomingMode", "AutoTuning", "AutoReverse", "DriverConfiguration", "ECANSettings",
                                     "F002", "F003", "F004", "F005", "MotorSettings", "DriverProperties"})
@@ -109,10 +109,10 @@ private slots:
 
         // Oscilloscope sources: numbered without gaps, numeric objects of the database.
         QSettings scope(kStage + "/sys/Oscilloscope.ini", QSettings::IniFormat);
-        for (const QString &group : {"trigger", "channel"}) {
+        for (const QString &group : {QStringLiteral("trigger"), QStringLiteral("channel")}) {
             scope.beginGroup(group);
             const int count = scope.childKeys().size();
-            QVERIFY2(count > 0, group);
+            QVERIFY2(count > 0, qPrintable(group));
             for (int i = 1; i <= count; ++i) {
                 const quint32 od = hexTextToUInt(scope.value(QString::number(i)).toString());
                 QVERIFY2(g->contains(od) && g->getBitLength(od) > 0, qPrintable(QString("%1/%2").arg(group).arg(i)));

@@ -1,0 +1,125 @@
+// marlo-cli: reads, writes and polls drive objects from the command line,
+// through the same request path as the windows.
+#include "CliSession.h"
+
+#include "dictionary/Global.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTranslator>
+#include <cstdio>
+
+namespace {
+bool g_verbose = false;
+
+void cliMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    // The request log is for diagnosis only (--verbose); stderr carries one
+    // clear line per failure.
+    if (!g_verbose && type != QtFatalMsg)
+        return;
+    const QByteArray line = message.toUtf8();
+    std::fprintf(stderr, "%s\n", line.constData());
+}
+
+const char *usageText()
+{
+    return "usage: marlo-cli [--db PATH] [--lang en|zh] --link rs232|rs485 --port PATH [--baud N] [--id N]\n"
+           "                 [--verbose] COMMAND\n"
+           "commands:\n"
+           "  objects                     every object: key, name, data type, access, units\n"
+           "  read OD [--unit U]          reads one object and prints its value in the unit\n"
+           "  write OD VALUE [--unit U]   writes the value and prints the value read back\n"
+           "  poll OD... --seconds S      prints each value change, then the requests per second\n"
+           "OD is six hex digits (606300) or INDEX:SUB (6063:00).\n"
+           "exit status: 0 success, 1 usage, 2 no such port, 3 link lost, 4 unknown object/unit or\n"
+           "value that does not convert, 5 refused by the drive, 6 parameter database unreadable\n";
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qInstallMessageHandler(cliMessages);
+    QCoreApplication app(argc, argv);
+
+    CliOptions options;
+    options.dbPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("marlo.dat3"));
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    QStringList positional;
+    for (int i = 0; i < args.size(); ++i) {
+        QString arg = args.at(i);
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            std::fputs(usageText(), stdout);
+            return ExitOk;
+        }
+        if (arg == QLatin1String("--verbose")) {
+            g_verbose = true;
+            continue;
+        }
+        if (!arg.startsWith(QLatin1String("--"))) {
+            positional << arg; // values such as -5 are positional
+            continue;
+        }
+        QString value;
+        const int eq = arg.indexOf(QLatin1Char('='));
+        if (eq > 0) {
+            value = arg.mid(eq + 1);
+            arg = arg.left(eq);
+        } else if (i + 1 < args.size()) {
+            value = args.at(++i);
+        } else {
+            std::fprintf(stderr, "option %s needs a value\n", qPrintable(arg));
+            return ExitUsage;
+        }
+        bool ok = true;
+        if (arg == QLatin1String("--db"))
+            options.dbPath = value;
+        else if (arg == QLatin1String("--lang"))
+            options.language = value;
+        else if (arg == QLatin1String("--link"))
+            options.link = value;
+        else if (arg == QLatin1String("--port"))
+            options.port = value;
+        else if (arg == QLatin1String("--baud"))
+            options.baudRate = value.toInt(&ok);
+        else if (arg == QLatin1String("--id"))
+            options.driverId = value.toInt(&ok);
+        else if (arg == QLatin1String("--unit"))
+            options.unit = value;
+        else if (arg == QLatin1String("--seconds"))
+            options.seconds = value.toDouble(&ok);
+        else {
+            std::fprintf(stderr, "unknown option %s\n%s", qPrintable(arg), usageText());
+            return ExitUsage;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "option %s: \"%s\" is not a number\n", qPrintable(arg), qPrintable(value));
+            return ExitUsage;
+        }
+    }
+    if (positional.isEmpty()) {
+        std::fputs(usageText(), stderr);
+        return ExitUsage;
+    }
+    options.command = positional.takeFirst();
+    options.args = positional;
+    if (options.language != QLatin1String("en") && options.language != QLatin1String("zh")) {
+        std::fprintf(stderr, "--lang must be en or zh\n");
+        return ExitUsage;
+    }
+    if (options.command != QLatin1String("objects") && (options.link.isEmpty() || options.port.isEmpty())) {
+        std::fprintf(stderr, "--link and --port are needed for %s\n", qPrintable(options.command));
+        return ExitUsage;
+    }
+    if (options.driverId < 0 || options.driverId > 255 || options.baudRate <= 0) {
+        std::fprintf(stderr, "--id must be 0..255 and --baud positive\n");
+        return ExitUsage;
+    }
+
+    QTranslator translator;
+    if (options.language == QLatin1String("zh") && translator.load(QStringLiteral(":/MarloServo3_CN.qm")))
+        QCoreApplication::installTranslator(&translator);
+
+    CliSession session(options);
+    return session.run();
+}

@@ -218,7 +218,10 @@ quint32 PollingProtocol::decode(const Reply &reply, bool &ok)
     case kCmdSegment1: {
         const int n = 7 - ((reply.cmd >> 1) & 7);
         m_stringBytes.append(reply.segment.left(n));
-        if (n == 7)
+        // The last segment says so in bit 0; a string whose length is a
+        // multiple of seven ends with a full segment.
+        const bool last = (reply.cmd & 0x01) != 0 || n < 7;
+        if (!last)
             m_lastCmd = m_lastCmd == kCmdSegment0 ? kCmdSegment1 : kCmdSegment0;
         else
             m_stringState = 2;

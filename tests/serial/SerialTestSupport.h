@@ -10,6 +10,7 @@
 #include "dictionary/Global.h"
 #include "dictionary/MySubject.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
 #include <QProcess>
@@ -30,7 +31,8 @@ namespace serialtest {
 constexpr quint32 kPosActual = 0x606300;
 constexpr quint32 kStatusword = 0x604100;
 constexpr quint32 kVelocity = 0x606C00;
-constexpr quint32 kResolution = 0x60FB01;
+constexpr quint32 kAccel = 0x608300;      // the formula object
+constexpr quint32 kProfileVelocity = 0x608100;
 constexpr quint32 kTargetPos = 0x607A00;
 constexpr quint32 kControlword = 0x604000;
 constexpr quint32 kTorque = 0x607100;
@@ -38,8 +40,8 @@ constexpr quint32 kMode = 0x606000;
 constexpr quint32 kSoftware = 0x100A00;
 constexpr quint32 kDeviceName = 0x100800;
 
-// Objects of the test database; 606C00 is shown in rpm through the encoder
-// resolution 60FB01, the one formula object.
+// Objects of the test database; 608100 is shown in rpm through 608300, the
+// one formula object.
 inline QList<DictionaryFixture::Row> fixtureRows()
 {
     using R = DictionaryFixture::Row;
@@ -47,9 +49,10 @@ inline QList<DictionaryFixture::Row> fixtureRows()
     return {
         R{"6063", "00", "实际位置", "Pos_Actual", "Integer32", "RO", "20", "[DEC]N" + lf + "[HEX]N"},
         R{"6041", "00", "状态字", "Statusword", "Unsigned16", "RO", "10", "[HEX]N" + lf + "[DEC]N"},
-        R{"606C", "00", "实际速度", "Velocity_Actual", "Integer32", "RO", "20",
-          "[DEC rpm]N*60/[60FB0120]" + lf + "[rpm DEC]N*[60FB0120]/60" + lf + "[HEX]N"},
-        R{"60FB", "01", "编码器分辨率", "Encoder_Resolution", "Unsigned32", "RW", "20", "[DEC]N"},
+        R{"606C", "00", "实际速度", "Velocity_Actual", "Integer32", "RO", "20", "[DEC]N"},
+        R{"6081", "00", "轮廓速度", "Profile_Velocity", "Unsigned32", "RW", "20",
+          "[DEC rpm]N*6000/[60830020]" + lf + "[rpm DEC]N*[60830020]/6000" + lf + "[HEX]N"},
+        R{"6083", "00", "轮廓加速度", "Profile_Acceleration", "Unsigned32", "RW", "20", "[DEC]N"},
         R{"607A", "00", "目标位置", "Target_Position", "Integer32", "RW", "20", "[DEC]N" + lf + "[HEX]N"},
         R{"6040", "00", "控制字", "Controlword", "Unsigned16", "RW", "10", "[HEX]N" + lf + "[DEC]N"},
         R{"6071", "00", "目标转矩", "Target_Torque", "Integer16", "RW", "10", "[DEC]N"},
@@ -287,5 +290,63 @@ private:
     static inline LinkHarness *s_current = nullptr;
     static inline QtMessageHandler s_previousHandler = nullptr;
 };
+
+// The drive simulator program on a pseudo-terminal of its own.
+class SimProcess
+{
+public:
+    SimProcess(const QString &dbPath, const QStringList &extraArgs = {})
+    {
+        m_link = m_dir.filePath(QStringLiteral("ttyDrive"));
+        m_process.setProgram(QStringLiteral(MARLO_STAGE_DIR "/marlo-drive-sim"));
+        m_process.setArguments(QStringList{QStringLiteral("--serial"), m_link, QStringLiteral("--db"), dbPath} + extraArgs);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start();
+        if (!m_process.waitForStarted(10000))
+            return;
+        QElapsedTimer t;
+        t.start();
+        while (!m_ready && t.elapsed() < 20000 && m_process.state() == QProcess::Running) {
+            m_process.waitForReadyRead(200);
+            m_output += m_process.readAllStandardOutput();
+            m_ready = m_output.contains("ready");
+        }
+        if (!m_ready)
+            qWarning() << "simulator not ready:" << m_output << m_process.readAllStandardError();
+    }
+    ~SimProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(5000)) {
+                m_process.kill();
+                m_process.waitForFinished(5000);
+            }
+        }
+    }
+    bool isReady() const { return m_ready; }
+    QString port() const { return m_link; }
+    QProcess &process() { return m_process; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_link;
+    QProcess m_process;
+    QByteArray m_output;
+    bool m_ready = false;
+};
+
+// Every two consecutive frames at least 10 ms apart on the protocol's clock.
+inline bool framesSpaced(const QList<qint64> &times, QString *detail)
+{
+    for (int i = 1; i < times.size(); ++i) {
+        const qint64 gap = times.at(i) - times.at(i - 1);
+        if (gap < qint64(PollingProtocol::kFrameSpacingMs) * 1000 * 1000) {
+            *detail = QStringLiteral("frames %1 and %2 only %3 us apart").arg(i - 1).arg(i).arg(gap / 1000);
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace serialtest

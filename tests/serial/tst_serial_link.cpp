@@ -56,7 +56,7 @@ private slots:
         int faultFrameIndex = -1;
         peer.onRequest = [&](const QByteArray &r) {
             const quint32 od = SerialFrame::od(r);
-            if (od == kResolution) {
+            if (od == kAccel) {
                 peer.answerRead(r, 0x43, 10000);
                 return;
             }
@@ -167,7 +167,7 @@ private slots:
         LinkHarness h;
         QList<QByteArray> held;
         bool hold = false;
-        answerAll(peer, {{kResolution, 10000}, {kPosActual, 42}});
+        answerAll(peer, {{kAccel, 10000}, {kPosActual, 42}});
         auto answer = peer.onRequest;
         peer.onRequest = [&](const QByteArray &r) {
             if (hold)
@@ -208,7 +208,7 @@ private slots:
         LinkHarness h;
         QSignalSpy failed(h.protocol, &RS232Protocol::sigPortFailed);
         QSignalSpy lost(h.g, &Global::sigDisconnected);
-        answerAll(peer, {{kResolution, 10000}});
+        answerAll(peer, {{kAccel, 10000}});
         QVERIFY(h.connectTo(peer.slavePath(), {kPosActual, kStatusword}));
         QTRY_VERIFY_WITH_TIMEOUT(h.published.size() >= 4, 10000);
 

@@ -1,0 +1,267 @@
+// The serial link end to end against the drive simulator over a real
+// pseudo-terminal: formula objects then polling, the two polling lists,
+// queued writes, string objects, refused requests, link faults and frame spacing.
+#include "SerialTestSupport.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace serialtest;
+
+class TestSerialSim : public QObject
+{
+    Q_OBJECT
+
+private:
+    FixtureDatabase m_db;
+
+    static void checkSpacing(const LinkHarness &h)
+    {
+        QString detail;
+        QVERIFY2(framesSpaced(h.frameTimes, &detail), qPrintable(detail));
+    }
+    // Read frames of normal polling, in order (the formula phase left out).
+    static QList<quint32> pollReads(const LinkHarness &h)
+    {
+        QList<quint32> ods = h.requestedODs(0x40);
+        while (!ods.isEmpty() && ods.first() == kAccel)
+            ods.removeFirst();
+        return ods;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_db.isValid());
+        QVERIFY(QFileInfo::exists(QStringLiteral(MARLO_STAGE_DIR "/marlo-drive-sim")));
+        Global::getInstance()->setDatFilePath(m_db.path());
+        QVERIFY(Global::getInstance()->loadODDatabase());
+    }
+    // Every test starts without values from the one before.
+    void init() { QVERIFY(Global::getInstance()->loadODDatabase()); }
+
+    // After connecting, the formula objects are read first; then polling
+    // alternates between the two lists, each cycling in order; a list that
+    // shrinks under its index makes polling restart at its first object.
+    void formulaPhaseThenAlternatingLists()
+    {
+        SimProcess sim(m_db.path());
+        QVERIFY(sim.isReady());
+        LinkHarness h;
+        const QList<quint32> list1{kPosActual, kStatusword, kMode};
+        const QList<quint32> list2{kTorque, kTargetPos};
+        QVERIFY(h.connectTo(sim.port(), list1, list2));
+        QTRY_VERIFY_WITH_TIMEOUT(h.published.size() >= 25, 20000);
+
+        QCOMPARE(SerialFrame::od(h.frames.first()), kAccel);
+        QCOMPARE(h.g->getCurrentValue(kAccel), QStringLiteral("1000000"));
+        QCOMPARE(h.g->commState.load(), 0);
+        QCOMPARE(h.logCount(QStringLiteral("formulaOD =")), 1);
+        QVERIFY(h.publishedFor(kAccel).isEmpty()); // formula objects are not published
+
+        const QList<quint32> reads = pollReads(h);
+        QCOMPARE(reads.first(), list1.first());
+        QList<quint32> seq1, seq2;
+        for (int i = 1; i < reads.size(); ++i) {
+            const bool first = i % 2 == 1;
+            QVERIFY2((first ? list1 : list2).contains(reads.at(i)), qPrintable(QString::number(i)));
+            (first ? seq1 : seq2) << reads.at(i);
+        }
+        for (int i = 1; i < seq1.size(); ++i)
+            QCOMPARE(list1.indexOf(seq1.at(i)), (list1.indexOf(seq1.at(i - 1)) + 1) % list1.size());
+        for (int i = 1; i < seq2.size(); ++i)
+            QCOMPARE(list2.indexOf(seq2.at(i)), (list2.indexOf(seq2.at(i - 1)) + 1) % list2.size());
+
+        // A window closes: the main list shrinks below readIndex.
+        {
+            MySpinLockGuard guard(h.g->m_spinLock);
+            h.g->m_readODList = {kVelocity};
+            h.g->readIndex = 2;
+        }
+        const int mark = h.frames.size();
+        QTRY_VERIFY_WITH_TIMEOUT(h.frames.size() >= mark + 6, 10000);
+        const QList<QByteArray> after = h.frames.mid(mark);
+        QVERIFY(std::any_of(after.begin(), after.end(),
+                            [](const QByteArray &f) { return SerialFrame::od(f) == kVelocity; }));
+        for (int i = 2; i < after.size(); ++i) // one request may have been under way
+            QVERIFY(SerialFrame::od(after.at(i)) != kStatusword && SerialFrame::od(after.at(i)) != kMode);
+        checkSpacing(h);
+    }
+
+    // Writes wait for the next reply; of two writes to one object before
+    // that reply only the later goes out. The read-back shows it.
+    void queuedWrites()
+    {
+        SimProcess sim(m_db.path());
+        QVERIFY(sim.isReady());
+        LinkHarness h;
+        QVERIFY(h.connectTo(sim.port(), {kPosActual, kTargetPos}));
+        QTRY_VERIFY_WITH_TIMEOUT(h.published.size() >= 3, 10000);
+        int framesBefore = 0;
+        {
+            MySpinLockGuard guard(h.g->m_spinLock); // no reply can come between the two
+            h.g->insertWriteOD(kTargetPos, QStringLiteral("1000"), QStringLiteral("DEC"));
+            h.g->insertWriteOD(kTargetPos, QStringLiteral("-2000"), QStringLiteral("DEC"));
+            QCOMPARE(h.g->m_writeODHash.size(), 1);
+        }
+        QTest::qWait(0);
+        framesBefore = h.frames.size();
+        QTRY_VERIFY_WITH_TIMEOUT(!h.publishedFor(kTargetPos).isEmpty()
+                                     && h.publishedFor(kTargetPos).last().text == QStringLiteral("-2000"),
+                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(h.frames.size() > framesBefore + 4, 10000);
+        QList<QByteArray> writes;
+        int writeIndex = -1;
+        for (int i = 0; i < h.frames.size(); ++i) {
+            if (SerialFrame::command(h.frames.at(i)) == 0x23) {
+                writes << h.frames.at(i);
+                writeIndex = i;
+            }
+        }
+        QCOMPARE(writes.size(), 1);
+        QCOMPARE(SerialFrame::od(writes.first()), kTargetPos);
+        QCOMPARE(static_cast<qint32>(SerialFrame::data(writes.first())), -2000);
+        QVERIFY(writeIndex > 0);
+        QCOMPARE(SerialFrame::command(h.frames.at(writeIndex - 1)), quint8(0x40)); // after a reply to a read
+        QCOMPARE(h.g->getCurrentValue(kTargetPos), QStringLiteral("-2000"));
+        for (const Published &p : h.publishedFor(kTargetPos))
+            QVERIFY(p.text == QStringLiteral("0") || p.text == QStringLiteral("-2000"));
+        checkSpacing(h);
+    }
+
+    // A string object is read by segments and published once per read, as text.
+    void visibleString_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("17 bytes") << "MARLO-S3 V1.00 XY";
+        QTest::newRow("14 bytes, two full segments") << "MARLO-S3 V1.00";
+        QTest::newRow("3 bytes") << "S3X";
+    }
+    void visibleString()
+    {
+        QFETCH(QString, model);
+        SimProcess sim(m_db.path(), {QStringLiteral("--model"), model});
+        QVERIFY(sim.isReady());
+        LinkHarness h;
+        QVERIFY(h.connectTo(sim.port(), {kSoftware}, {kStatusword}));
+        QTRY_VERIFY_WITH_TIMEOUT(h.publishedFor(kSoftware).size() >= 2, 10000);
+        h.close();
+        for (const Published &p : h.publishedFor(kSoftware)) {
+            QVERIFY(p.ok);
+            QCOMPARE(p.text, model);
+        }
+        // Each string read: 0x40, then segment requests 0x60 / 0x70 alternately, then the next object.
+        // The drive ends with a segment of fewer than seven bytes (an empty one
+        // after a multiple of seven).
+        const int segments = model.size() / 7 + 1;
+        int reads = 0;
+        for (int i = 0; i < h.frames.size(); ++i) {
+            if (SerialFrame::command(h.frames.at(i)) != 0x40 || SerialFrame::od(h.frames.at(i)) != kSoftware)
+                continue;
+            if (i + segments >= h.frames.size())
+                break;
+            ++reads;
+            if (model.size() > 4) {
+                for (int s = 0; s < segments; ++s)
+                    QCOMPARE(SerialFrame::command(h.frames.at(i + 1 + s)), quint8(s % 2 ? 0x70 : 0x60));
+                QCOMPARE(SerialFrame::command(h.frames.at(i + 1 + segments)), quint8(0x40));
+            }
+        }
+        QVERIFY(reads >= 2);
+        QVERIFY(h.publishedFor(kSoftware).size() <= reads + 1); // published once per read
+        checkSpacing(h);
+    }
+
+    // A refused read or write is published with its abort text and failed
+    // flag, never as a value, and polling goes on.
+    void refusedRequests()
+    {
+        SimProcess sim(m_db.path(), {QStringLiteral("--abort"), QStringLiteral("606300:06020000")});
+        QVERIFY(sim.isReady());
+        LinkHarness h;
+        QVERIFY(h.connectTo(sim.port(), {kPosActual, kMode}));
+        QTRY_VERIFY_WITH_TIMEOUT(h.publishedFor(kMode).size() >= 3, 10000);
+        {
+            MySpinLockGuard guard(h.g->m_spinLock);
+            h.g->m_writeODHash.insert(kVelocity, 5); // read-only in the drive
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!h.publishedFor(kVelocity).isEmpty(), 10000);
+        const int modeBefore = h.publishedFor(kMode).size();
+        QTRY_VERIFY_WITH_TIMEOUT(h.publishedFor(kMode).size() >= modeBefore + 2, 10000);
+
+        for (const Published &p : h.publishedFor(kPosActual)) {
+            QVERIFY(!p.ok);
+            QCOMPARE(p.text, QStringLiteral("Invalid_Index"));
+        }
+        QVERIFY(!h.publishedFor(kPosActual).isEmpty());
+        QCOMPARE(h.publishedFor(kVelocity).size(), 1);
+        QVERIFY(!h.publishedFor(kVelocity).first().ok);
+        QCOMPARE(h.publishedFor(kVelocity).first().text, QStringLiteral("Read_Only"));
+        for (const Published &p : h.publishedFor(kMode)) {
+            QVERIFY(p.ok);
+            QCOMPARE(p.text, QStringLiteral("3"));
+        }
+        QVERIFY(h.g->getCurrentValue(kPosActual).isEmpty()); // an abort code is no value
+        QVERIFY(h.g->getCurrentValue(kVelocity).isEmpty());
+        checkSpacing(h);
+    }
+
+    // Link faults of the drive: every reply split in two, replies with a
+    // wrong checksum, replies with stray bytes in front. Only correct values
+    // are published; a spoilt reply makes the last frame go out again.
+    void linkFaults_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("expectResends");
+        QTest::newRow("split replies") << QStringList{QStringLiteral("--split-replies")} << false;
+        QTest::newRow("wrong checksums") << QStringList{QStringLiteral("--corrupt-checksum"), QStringLiteral("30")} << true;
+        QTest::newRow("over-long replies") << QStringList{QStringLiteral("--stray-bytes"), QStringLiteral("30")} << true;
+    }
+    void linkFaults()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, expectResends);
+        SimProcess sim(m_db.path(), args);
+        QVERIFY(sim.isReady());
+        LinkHarness h;
+        QVERIFY(h.connectTo(sim.port(), {kMode, kProfileVelocity, kAccel}));
+        QTRY_VERIFY_WITH_TIMEOUT(h.published.size() >= 30, 30000);
+        h.close();
+        const QHash<quint32, QString> expected{
+            {kAccel, QStringLiteral("1000000")}, {kMode, QStringLiteral("3")}, {kProfileVelocity, QStringLiteral("166667")}};
+        for (const Published &p : h.published) {
+            QVERIFY(p.ok);
+            QCOMPARE(p.text, expected.value(p.od));
+        }
+        int repeats = 0;
+        for (int i = 1; i < h.frames.size(); ++i)
+            repeats += h.frames.at(i) == h.frames.at(i - 1) ? 1 : 0;
+        if (expectResends)
+            QVERIFY(repeats >= 1);
+        else
+            QCOMPARE(repeats, 0);
+        checkSpacing(h);
+    }
+
+    // A drive that falls silent: five resends, then the link is lost.
+    void silentDrive()
+    {
+        SimProcess sim(m_db.path(), {QStringLiteral("--silent-after-ms"), QStringLiteral("1500")});
+        QVERIFY(sim.isReady());
+        LinkHarness h;
+        QSignalSpy lost(h.g, &Global::sigDisconnected);
+        QVERIFY(h.connectTo(sim.port(), {kPosActual, kStatusword}));
+        QVERIFY(lost.wait(20000));
+        QCOMPARE(h.g->connectState.load(), 0);
+        QVERIFY(h.frames.size() >= 7);
+        const QList<QByteArray> tail = h.frames.mid(h.frames.size() - 6);
+        for (const QByteArray &f : tail)
+            QCOMPARE(f, tail.first()); // the last request and its five resends
+        QVERIFY(h.frames.at(h.frames.size() - 7) != tail.first());
+        QCOMPARE(h.logCount(QStringLiteral("did not receive data after resend 5 times!")), 1);
+        QVERIFY(h.frameTimes.last() - h.frameTimes.at(h.frames.size() - 6) >= qint64(900) * 1000 * 1000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSerialSim)
+#include "tst_serial_sim.moc"

@@ -91,6 +91,15 @@ public:
     std::atomic<bool> isDevMode{false};
     std::atomic<bool> manualDatSelected{false};
 
+    // The drive's error words and masks, as the main window and the error
+    // page see them. An error word reads kErrorStateUnread until its first reply.
+    static constexpr int kErrorStateUnread = 0x0FFFFFFF;
+    std::atomic<int> errorState1{kErrorStateUnread};
+    std::atomic<int> errorState2{kErrorStateUnread};
+    std::atomic<bool> hasError{false};
+    std::atomic<int> errorMask1{0};
+    std::atomic<int> errorMask2{0};
+
     int resendCount = 0;
     QTimer *connectTimer = nullptr;
 

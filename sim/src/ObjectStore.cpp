@@ -97,6 +97,17 @@ void ObjectStore::loadFromDictionary(const QString &modelText)
         if (!m_objects.contains(b.od))
             add(b.od, QString::fromLatin1(b.type), b.readOnly);
     }
+    // Error history: eight entries of code, DC voltage, speed, current,
+    // temperature, operation mode, time in minutes and PWM state.
+    static const char *const historyTypes[] = {"Unsigned16", "Unsigned16", "Integer16", "Integer16",
+                                               "Integer16", "Unsigned8", "Unsigned32", "Unsigned8"};
+    for (quint32 entry = 0; entry < 8; ++entry) {
+        for (quint32 sub = 1; sub <= 8; ++sub) {
+            const quint32 od = ((0x2610 + entry) << 8) | sub;
+            if (!m_objects.contains(od))
+                add(od, QString::fromLatin1(historyTypes[sub - 1]), true);
+        }
+    }
     // The sample buffer and the program data are transferred in segments
     // whatever type the database gives them.
     for (quint32 od : {quint32(0x230010), quint32(0x1F5001)}) {

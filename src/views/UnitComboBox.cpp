@@ -6,8 +6,9 @@ UnitComboBox::UnitComboBox(QWidget *parent) : QComboBox(parent) {}
 
 void UnitComboBox::showPopup()
 {
-    QComboBox::showPopup();
+    // Set first: the popup takes the focus while it opens.
     m_popupOpen = true;
+    QComboBox::showPopup();
     view()->setStyleSheet(QStringLiteral("QListView {background-color: lightyellow;}"
                                          "QListView::item:selected {background-color: darkviolet;color: white;}"));
 }

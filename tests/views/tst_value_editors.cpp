@@ -1,0 +1,165 @@
+// The value editors, the page base class helpers and MyObserver, on the
+// offscreen platform; the observer against the drive simulator.
+#include "../serial/SerialTestSupport.h"
+#include "views/MyLineEdit.h"
+#include "views/MyObserver.h"
+#include "views/MyProgressBar.h"
+#include "views/MyWidget.h"
+#include "views/UnitComboBox.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace serialtest;
+
+class TestValueEditors : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Values arriving while the user is not typing get two decimals when
+    // fractional; a focused, writable edit is left alone.
+    void lineEditFormatting_data()
+    {
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("fraction") << false << "12.345" << "12.35";
+        QTest::newRow("integer") << false << "7" << "7";
+        QTest::newRow("typing") << true << "1.5" << "1.5";
+    }
+    void lineEditFormatting()
+    {
+        QFETCH(bool, focused);
+        QFETCH(QString, input);
+        QFETCH(QString, shown);
+        QWidget window;
+        auto *edit = new MyLineEdit(&window);
+        auto *other = new QLineEdit(&window);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        (focused ? static_cast<QWidget *>(edit) : other)->setFocus();
+        QTRY_VERIFY((focused ? static_cast<QWidget *>(edit) : other)->hasFocus());
+        edit->setText(input);
+        QCOMPARE(edit->text(), shown);
+    }
+
+    void unitComboPopupIsNotLeaving()
+    {
+        QWidget window;
+        auto *box = new UnitComboBox(&window);
+        box->addItems({QStringLiteral("rpm"), QStringLiteral("DEC")});
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        QSignalSpy hidden(box, &UnitComboBox::sig_hidPopup);
+        QSignalSpy lost(box, &UnitComboBox::lostFocus);
+        box->showPopup();
+        QVERIFY(box->isPopupOpen());
+        box->hidePopup();
+        QCOMPARE(hidden.count(), 1);
+        QCOMPARE(lost.count(), 0);
+        QVERIFY(!box->isPopupOpen());
+    }
+
+    void subLists_data()
+    {
+        QTest::addColumn<QList<quint32>>("list");
+        QTest::addColumn<QList<quint32>>("sub");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QList<quint32>>("afterRemove");
+        QTest::newRow("first occurrence only") << QList<quint32>{5, 1, 2, 1, 2} << QList<quint32>{1, 2} << 1
+                                               << QList<quint32>{5, 1, 2};
+        QTest::newRow("not contiguous") << QList<quint32>{1, 5, 2} << QList<quint32>{1, 2} << -1 << QList<quint32>{1, 5, 2};
+        QTest::newRow("longer than list") << QList<quint32>{1} << QList<quint32>{1, 2} << -1 << QList<quint32>{1};
+    }
+    void subLists()
+    {
+        QFETCH(QList<quint32>, list);
+        QFETCH(QList<quint32>, sub);
+        QFETCH(int, index);
+        QFETCH(QList<quint32>, afterRemove);
+        QCOMPARE(MyWidget::indexOfSubList(list, sub), index);
+        QCOMPARE(MyWidget::removeSubList(list, sub), index >= 0);
+        QCOMPARE(list, afterRemove);
+    }
+
+    void lineCountOfFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("two.txt"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("a\nb\n");
+        f.close();
+        QCOMPARE(MyWidget::lineCount(path), 3);
+        QCOMPARE(MyWidget::lineCount(dir.filePath(QStringLiteral("missing"))), 0);
+    }
+
+    // 50 done of which 10 failed: 40 % green, 10 % red, 50 % gray.
+    void progressBarColours()
+    {
+        MyProgressBar bar;
+        bar.resize(200, 20);
+        bar.setValueAndFailed(50, 10);
+        const QImage image = bar.grab().toImage();
+        const int y = 2; // above the centred text
+        auto colourAt = [&](double fraction) { return image.pixelColor(int(fraction * image.width()), y); };
+        QCOMPARE(colourAt(0.2), QColor(Qt::green));
+        QCOMPARE(colourAt(0.45), QColor(Qt::red));
+        QCOMPARE(colourAt(0.8), QColor(Qt::gray));
+    }
+
+    // A bound edit follows new values and re-renders on a unit change from
+    // the object's last value, without a request to the drive.
+    void observerFollowsValuesAndUnits()
+    {
+        FixtureDatabase db;
+        QVERIFY(db.isValid());
+        SimProcess sim(db.path());
+        QVERIFY(sim.isReady());
+        LinkHarness h;
+        QVERIFY(h.loadDatabase(db.path()));
+        QLineEdit edit;
+        QComboBox units;
+        MyObserver observer;
+        observer.bindWidgets(kProfileVelocity, &edit, &units);
+        QCOMPARE(units.currentText(), QStringLiteral("rpm"));
+        QCOMPARE(units.count(), 3);
+
+        QVERIFY(h.connectTo(sim.port(), {kProfileVelocity}));
+        QTRY_COMPARE_WITH_TIMEOUT(edit.text(), QStringLiteral("1000.002"), 10000);
+
+        // Polling stops; the unit change alone must update the edit.
+        {
+            MySpinLockGuard guard(h.g->m_spinLock);
+            h.g->m_readODList.clear();
+        }
+        QTest::qWait(100);
+        const int frames = h.frames.size();
+        units.setCurrentText(QStringLiteral("DEC"));
+        QCOMPARE(edit.text(), QStringLiteral("166667"));
+        units.setCurrentText(QStringLiteral("HEX"));
+        QCOMPARE(edit.text(), QStringLiteral("00028B0B"));
+        QTest::qWait(100);
+        QCOMPARE(h.frames.size(), frames);
+
+        // During a scope upload bound edits keep their text.
+        h.g->commState = 3;
+        QMetaObject::invokeMethod(MySubject::getInstance(), "updateUI", Q_ARG(uint, kProfileVelocity),
+                                  Q_ARG(uint, 5), Q_ARG(QByteArray, QByteArray()), Q_ARG(bool, true));
+        QCOMPARE(edit.text(), QStringLiteral("00028B0B"));
+        h.g->commState = 0;
+        QMetaObject::invokeMethod(MySubject::getInstance(), "updateUI", Q_ARG(uint, kProfileVelocity),
+                                  Q_ARG(uint, 255), Q_ARG(QByteArray, QByteArray()), Q_ARG(bool, true));
+        QCOMPARE(edit.text(), QStringLiteral("000000FF"));
+    }
+};
+
+QTEST_MAIN(TestValueEditors)
+#include "tst_value_editors.moc"

@@ -1,0 +1,122 @@
+// Polled objects per second over the serial link against the drive
+// simulator on a pseudo-terminal, next to the limit the 10 ms frame spacing
+// and the line allow, and the CPU time the program spends while polling.
+//
+//   bench_serial_poll [--seconds S] [--baud N]
+#include "comm/RS232Protocol.h"
+#include "comm/SerialFrame.h"
+#include "dictionary/Global.h"
+#include "dictionary/MySubject.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    double seconds = 10;
+    int baud = 115200;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args.at(i) == QLatin1String("--seconds"))
+            seconds = args.at(i + 1).toDouble();
+        else if (args.at(i) == QLatin1String("--baud"))
+            baud = args.at(i + 1).toInt();
+    }
+    const QString stage = QStringLiteral(MARLO_STAGE_DIR);
+    const QString db = stage + QStringLiteral("/marlo.dat3");
+    QTemporaryDir dir;
+    const QString port = dir.filePath(QStringLiteral("ttyBench"));
+    QProcess sim;
+    sim.start(stage + QStringLiteral("/marlo-drive-sim"), {QStringLiteral("--serial"), port, QStringLiteral("--db"), db});
+    QByteArray out;
+    QElapsedTimer wait;
+    wait.start();
+    while (!out.contains("ready") && wait.elapsed() < 20000 && sim.state() != QProcess::NotRunning) {
+        sim.waitForReadyRead(200);
+        out += sim.readAllStandardOutput();
+    }
+    if (!out.contains("ready")) {
+        std::fprintf(stderr, "simulator did not start: %s\n", sim.readAllStandardError().constData());
+        return 1;
+    }
+
+    qInstallMessageHandler(quiet);
+    Global *g = Global::getInstance();
+    g->setDatFilePath(db);
+    if (!g->loadODDatabase()) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(db));
+        return 1;
+    }
+    RS232Protocol *protocol = RS232Protocol::getInstance();
+    QString error;
+    if (!protocol->openPort(port, baud, &error)) {
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(port), qPrintable(error));
+        return 1;
+    }
+    qint64 replies = 0;
+    bool measuring = false;
+    QObject::connect(MySubject::getInstance(), &MySubject::updateData, [&](uint, const QString &, bool) {
+        if (measuring)
+            ++replies;
+    });
+    {
+        MySpinLockGuard guard(g->m_spinLock);
+        g->m_formulaODList = g->formulaODListFull();
+        g->m_readODList = {0x606300, 0x604100, 0x606C00, 0x607700};
+        g->m_readODList2 = {0x603F00, 0x606100};
+    }
+    g->driverID = 1;
+    g->connectionType = 0;
+    g->connectState = 1;
+    g->updateFormulaODValue();
+
+    // Warm-up: the formula objects are read first.
+    QElapsedTimer clock;
+    clock.start();
+    while (g->commState != 0 && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QTimer::singleShot(500, [&] {
+        measuring = true;
+        clock.restart();
+    });
+    const double cpuStart0 = cpuSeconds();
+    double cpuStart = cpuStart0;
+    QTimer::singleShot(500, [&] { cpuStart = cpuSeconds(); });
+    QTimer::singleShot(static_cast<int>(500 + seconds * 1000), &app, &QCoreApplication::quit);
+    app.exec();
+    const double elapsed = clock.elapsed() / 1000.0;
+    const double cpu = cpuSeconds() - cpuStart;
+    g->stopConnectCheck();
+    g->connectState = 2;
+    protocol->closePort();
+    sim.terminate();
+    sim.waitForFinished(5000);
+
+    // Frame time: 10 bytes of 10 bits (start, 8 data, stop) each way.
+    const double frameSeconds = 2 * SerialFrame::kLength * 10.0 / baud;
+    const double limit = 1.0 / (PollingProtocol::kFrameSpacingMs / 1000.0 + frameSeconds);
+    const double rate = replies / elapsed;
+    std::printf("serial polling over a pty, %d baud, %.1f s\n", baud, elapsed);
+    std::printf("  polled objects per second: %.1f\n", rate);
+    std::printf("  limit 1/(10 ms + 2 frames of %.3f ms): %.1f per second\n", frameSeconds * 500, limit);
+    std::printf("  ratio: %.1f %% (goal >= 95 %%)\n", 100.0 * rate / limit);
+    std::printf("  CPU while polling: %.2f s in %.1f s = %.1f %% of one core\n", cpu, elapsed, 100.0 * cpu / elapsed);
+    return 0;
+}

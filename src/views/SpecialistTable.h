@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QTableView>
+
+class QStandardItemModel;
+class MyLineEdit;
+class UnitComboBox;
+class ReadOnlyDelegate;
+
+// A parameter table: one row per drive object with its key, name, live value
+// and unit. The objects come from the table file named after the table; the
+// values are polled while the table is shown; Return in a value cell writes it.
+class SpecialistTable : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit SpecialistTable(const QString &tableName, QWidget *parent = nullptr);
+
+    QString tableName() const { return m_tableName; }
+    QStandardItemModel *tableModel() const { return m_model; }
+    QStringList keyList() const { return m_keyList; }
+    QList<quint32> readOnlyODs() const { return m_readOnlyODs; }
+    QList<quint32> writableODs() const { return m_writableODs; }
+    MyLineEdit *valueEditor(int row) const;
+    UnitComboBox *unitBox(int row) const;
+
+    // Folder of the per-installation copies of the table files.
+    static QString temporaryDir();
+    // The table file a table reads: its copy in the temporary folder when it
+    // exists, else the one in "./sys/".
+    static QString tableFilePath(const QString &tableName);
+    // Writes the table's rows to its copy in the temporary folder; the file is
+    // replaced only once it has been written whole.
+    bool saveTableFile() const;
+
+signals:
+    void sigShowDictionary(uint od, int lineNum, QString strWindowName);
+
+public slots:
+    void changeLanguage();
+    void updateTableColor();
+    // Removes the current row (the context menu's "Delete Row").
+    void deleteCurrentRow();
+
+private slots:
+    void dealReceiveData(uint od, QString strData, bool isReadSuccess);
+    void on_operModeClicked();
+    void showContextMenu(QPoint pos);
+    void addOD(uint od, int lineNum, QString strODWindowName);
+    void updateTable();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void readTableFile();
+    void addRow(int row, quint32 od);
+    quint32 odOfRow(int row) const;
+    int rowOfEditor(const QWidget *editor) const;
+    void writeRow(int row);
+    void showValue(int row, const QString &value);
+    void connectReceiver(bool on);
+    MyLineEdit *makeValueEditor(int row);
+
+    QString m_tableName;
+    QStandardItemModel *m_model = nullptr;
+    ReadOnlyDelegate *m_readOnlyDelegate = nullptr;
+    QStringList m_keyList;
+    QList<quint32> m_readOnlyODs;
+    QList<quint32> m_writableODs;
+    bool m_registered = false;
+    QList<quint32> m_registeredReadOnly;
+    QList<quint32> m_registeredWritable;
+};

@@ -14,6 +14,10 @@
 
 using namespace serialtest;
 
+// Full allocation stacks under the leak checker, so that the leaks of Qt's
+// offscreen platform can be told apart (see tests/lsan.supp).
+extern "C" const char *__asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
 class TestValueEditors : public QObject
 {
     Q_OBJECT

@@ -8,7 +8,7 @@ packages=(
   qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite
   libqt5serialport5-dev libqt5serialbus5-dev libqt5serialbus5-plugins
   qtdeclarative5-dev qttools5-dev qttools5-dev-tools
-  libqcustomplot-dev libudev-dev
+  libqcustomplot-dev libudev-dev libqt5svg5-dev
   qttranslations5-l10n fonts-wqy-microhei sqlite3
   xvfb x11-utils
 )

@@ -1,6 +1,7 @@
 #include "MySubject.h"
 
 #include "Global.h"
+#include "comm/CANopenProtocol.h"
 #include "comm/RS232Protocol.h"
 
 #include <QDebug>
@@ -14,6 +15,8 @@ MySubject *MySubject::getInstance()
     if (!instance) {
         instance = new MySubject;
         connect(RS232Protocol::getInstance(), &RS232Protocol::rs232Signal, instance, &MySubject::updateUI,
+                Qt::QueuedConnection);
+        connect(CANopenProtocol::getInstance(), &CANopenProtocol::CANSignal, instance, &MySubject::updateUI,
                 Qt::QueuedConnection);
     }
     return instance;

@@ -103,4 +103,83 @@
         <translation>%2 秒内 %1 次请求: 每秒 %3 次请求</translation>
     </message>
 </context>
+<context>
+    <name>CommDialog</name>
+    <message>
+        <source>Communication Settings</source>
+        <translation>通讯设置</translation>
+    </message>
+    <message>
+        <source>RS232</source>
+        <translation>RS232</translation>
+    </message>
+    <message>
+        <source>RS485</source>
+        <translation>RS485</translation>
+    </message>
+    <message>
+        <source>CAN</source>
+        <translation>CAN</translation>
+    </message>
+    <message>
+        <source>COM:</source>
+        <translation>串口:</translation>
+    </message>
+    <message>
+        <source>Baud:</source>
+        <translation>波特率:</translation>
+    </message>
+    <message>
+        <source>COM ID:</source>
+        <translation>站号:</translation>
+    </message>
+    <message>
+        <source>Protocol:</source>
+        <translation>协议:</translation>
+    </message>
+    <message>
+        <source>CANType:</source>
+        <translation>CAN类型:</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>端口:</translation>
+    </message>
+    <message>
+        <source>ID:</source>
+        <translation>站号:</translation>
+    </message>
+    <message>
+        <source>+ H600</source>
+        <translation>+ H600</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>Tips</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Please switch the scope mode to normal!</source>
+        <translation>请将示波器切换到正常模式!</translation>
+    </message>
+    <message>
+        <source>Serial open failed!</source>
+        <translation>串口打开失败!</translation>
+    </message>
+    <message>
+        <source>Connection failed, please check device!</source>
+        <translation>连接失败,请检查设备!</translation>
+    </message>
+</context>
 </TS>

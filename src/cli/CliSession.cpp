@@ -1,5 +1,8 @@
 #include "CliSession.h"
 
+#include "comm/CANThread.h"
+#include "comm/CANopenProtocol.h"
+#include "comm/CanBusThread.h"
 #include "comm/RS232Protocol.h"
 #include "dictionary/Global.h"
 #include "dictionary/MySubject.h"
@@ -80,7 +83,8 @@ int CliSession::run()
 
     QEventLoop loop;
     auto *subject = MySubject::getInstance();
-    auto *protocol = RS232Protocol::getInstance();
+    PollingProtocol *protocol = g->connectionType >= 2 ? static_cast<PollingProtocol *>(CANopenProtocol::getInstance())
+                                                       : static_cast<PollingProtocol *>(RS232Protocol::getInstance());
     QList<QMetaObject::Connection> connections;
     connections << connect(subject, &MySubject::updateData, this, &CliSession::dealValue);
     connections << connect(protocol, &PollingProtocol::sigRequestAnswered, this, &CliSession::dealAnswered,
@@ -107,7 +111,7 @@ int CliSession::run()
         disconnect(c);
     g->stopConnectCheck();
     g->connectState = 2;
-    protocol->closePort();
+    closeLink();
     return m_status;
 }
 
@@ -191,13 +195,61 @@ bool CliSession::openLink()
         return true;
     }
     if (link == QLatin1String("peak") || link == QLatin1String("chuangxin") || link == QLatin1String("socketcan")) {
-        printLine(stderr, tr("link %1 is not available in this version").arg(link));
-        m_status = ExitNoPort;
-        return false;
+        // The same adapters as the communication dialog; bit rate in kbit/s.
+        const int kbps = m_options.bitRate;
+        bool opened = false;
+        if (link == QLatin1String("chuangxin")) {
+            // Port: the adapter's channel, "1" / "CAN 1" or "2" / "CAN 2".
+            QString channel = m_options.port.trimmed();
+            channel.remove(QStringLiteral("CAN"), Qt::CaseInsensitive);
+            bool ok = false;
+            const int n = channel.trimmed().toInt(&ok);
+            if (!ok || n < 1 || n > 2) {
+                printLine(stderr, tr("--port for chuangxin is the channel 1 or 2, got \"%1\"").arg(m_options.port));
+                m_status = ExitUsage;
+                return false;
+            }
+            CANThread *adapter = CANThread::getInstance();
+            adapter->setDeviceType(VCI_USBCAN2);
+            adapter->setDeviceIndex(0);
+            adapter->setChannel(static_cast<DWORD>(n - 1));
+            adapter->setBaudRate(static_cast<quint32>(kbps));
+            g->connectionType = 3;
+            opened = adapter->open();
+        } else {
+            CanBusThread *adapter = link == QLatin1String("peak") ? static_cast<CanBusThread *>(PeakCanThread::getInstance())
+                                                                 : static_cast<CanBusThread *>(SocketCanThread::getInstance());
+            g->connectionType = link == QLatin1String("peak") ? 2 : 4;
+            opened = adapter->open(m_options.port, kbps * 1000);
+        }
+        if (!opened) {
+            printLine(stderr, tr("cannot open CAN link %1 on %2 at %3 kbit/s").arg(link, m_options.port).arg(kbps));
+            m_status = ExitNoPort;
+            return false;
+        }
+        return true;
     }
-    printLine(stderr, tr("unknown link \"%1\" (rs232, rs485)").arg(link));
+    printLine(stderr, tr("unknown link \"%1\" (rs232, rs485, peak, chuangxin, socketcan)").arg(link));
     m_status = ExitUsage;
     return false;
+}
+
+void CliSession::closeLink()
+{
+    switch (Global::getInstance()->connectionType) {
+    case 2:
+        PeakCanThread::getInstance()->close();
+        break;
+    case 3:
+        CANThread::getInstance()->close();
+        break;
+    case 4:
+        SocketCanThread::getInstance()->close();
+        break;
+    default:
+        RS232Protocol::getInstance()->closePort();
+        break;
+    }
 }
 
 void CliSession::startPolling(const QList<quint32> &ods)

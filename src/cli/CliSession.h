@@ -15,6 +15,7 @@ struct CliOptions
     QString link;                             // rs232 | rs485 (CAN links: peak | chuangxin | socketcan)
     QString port;
     qint32 baudRate = 115200;
+    int bitRate = 500;                        // CAN, kbit/s
     int driverId = 1;
     QString unit;
     double seconds = 0;
@@ -53,6 +54,7 @@ private:
     bool parseObjects(const QStringList &texts, QList<quint32> &ods);
     bool checkUnit(quint32 od, QString &unit);
     bool openLink();
+    void closeLink();
     void startPolling(const QList<quint32> &ods);
     void finish(int status, const QString &errorLine = QString());
     QString odKey(quint32 od) const;

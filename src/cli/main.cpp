@@ -25,6 +25,8 @@ void cliMessages(QtMsgType type, const QMessageLogContext &, const QString &mess
 const char *usageText()
 {
     return "usage: marlo-cli [--db PATH] [--lang en|zh] --link rs232|rs485 --port PATH [--baud N] [--id N]\n"
+           "       marlo-cli [--db PATH] [--lang en|zh] --link peak|chuangxin|socketcan --port PORT\n"
+           "                 [--bitrate KBITS] [--id N]\n"
            "                 [--verbose] COMMAND\n"
            "commands:\n"
            "  objects                     every object: key, name, data type, access, units\n"
@@ -32,6 +34,8 @@ const char *usageText()
            "  write OD VALUE [--unit U]   writes the value and prints the value read back\n"
            "  poll OD... --seconds S      prints each value change, then the requests per second\n"
            "OD is six hex digits (606300) or INDEX:SUB (6063:00).\n"
+           "CAN: --port is the interface (can0) for peak and socketcan, the channel 1 or 2 for\n"
+           "chuangxin; --bitrate in kbit/s (default 500); adapter back-ends: doc/can.md.\n"
            "exit status: 0 success, 1 usage, 2 no such port, 3 link lost, 4 unknown object/unit or\n"
            "value that does not convert, 5 refused by the drive, 6 parameter database unreadable\n";
 }
@@ -82,6 +86,8 @@ int main(int argc, char *argv[])
             options.port = value;
         else if (arg == QLatin1String("--baud"))
             options.baudRate = value.toInt(&ok);
+        else if (arg == QLatin1String("--bitrate"))
+            options.bitRate = QString(value).remove(QStringLiteral("KBit/s"), Qt::CaseInsensitive).trimmed().toInt(&ok);
         else if (arg == QLatin1String("--id"))
             options.driverId = value.toInt(&ok);
         else if (arg == QLatin1String("--unit"))
@@ -111,8 +117,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "--link and --port are needed for %s\n", qPrintable(options.command));
         return ExitUsage;
     }
-    if (options.driverId < 0 || options.driverId > 255 || options.baudRate <= 0) {
-        std::fprintf(stderr, "--id must be 0..255 and --baud positive\n");
+    if (options.driverId < 0 || options.driverId > 255 || options.baudRate <= 0 || options.bitRate <= 0) {
+        std::fprintf(stderr, "--id must be 0..255, --baud and --bitrate positive\n");
         return ExitUsage;
     }
 

@@ -16,6 +16,15 @@
 
 namespace {
 int g_signalPipe[2] = {-1, -1};
+bool g_verbose = false;
+
+// Debug lines of the dictionary loader only with --verbose.
+void messageHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if ((type == QtDebugMsg || type == QtInfoMsg) && !g_verbose)
+        return;
+    QTextStream(stderr) << message << "\n";
+}
 
 void onSignal(int sig)
 {
@@ -41,9 +50,8 @@ int main(int argc, char *argv[])
         err << "marlo-drive-sim: give --serial PATH and/or --can PLUGIN:INTERFACE (see --help)\n";
         return 2;
     }
-    // Database messages from the dictionary loader only with --verbose.
-    if (!config.verbose)
-        qSetMessagePattern(QStringLiteral("%{if-warning}%{message}%{endif}%{if-critical}%{message}%{endif}"));
+    g_verbose = config.verbose;
+    qInstallMessageHandler(messageHandler);
 
     Drive drive(config);
     if (!drive.load(&error)) {

@@ -40,6 +40,7 @@ bool CanTransport::open(const QString &spec, QString *error)
     }
     m_device->setParent(this);
     connect(m_device, &QCanBusDevice::framesReceived, this, &CanTransport::framesReceived);
+    connect(m_device, &QCanBusDevice::stateChanged, this, &CanTransport::stateChanged);
     if (!m_device->connectDevice()) {
         if (error)
             *error = QStringLiteral("cannot connect CAN device %1: %2").arg(spec, m_device->errorString());
@@ -50,8 +51,24 @@ bool CanTransport::open(const QString &spec, QString *error)
     return true;
 }
 
+void CanTransport::stateChanged()
+{
+    // A virtual bus hosted by another process that ended drops every member
+    // to unconnected: join again (and host it, if nobody else does).
+    if (m_closing || !m_device || m_device->state() != QCanBusDevice::UnconnectedState)
+        return;
+    QTimer::singleShot(500, this, [this] {
+        if (!m_closing && m_device && m_device->state() == QCanBusDevice::UnconnectedState) {
+            if (m_drive.config().verbose)
+                QTextStream(stderr) << "can: bus lost, connecting again\n";
+            m_device->connectDevice();
+        }
+    });
+}
+
 void CanTransport::close()
 {
+    m_closing = true;
     if (m_device) {
         m_device->disconnectDevice();
         delete m_device;

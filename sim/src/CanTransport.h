@@ -25,6 +25,7 @@ public:
 
 private:
     void framesReceived();
+    void stateChanged();
     void send(const QByteArray &payload);
     void log(const char *dir, quint32 id, const QByteArray &bytes) const;
 
@@ -32,4 +33,5 @@ private:
     FaultInjector &m_faults;
     std::unique_ptr<SdoServer> m_sdo;
     QCanBusDevice *m_device = nullptr;
+    bool m_closing = false;
 };

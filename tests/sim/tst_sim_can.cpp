@@ -9,6 +9,7 @@
 #include <QCanBus>
 #include <QCanBusDevice>
 #include <QCanBusFrame>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -17,8 +18,9 @@
 using namespace simtest;
 
 namespace {
-// A node id no other test on the bus uses.
-constexpr quint8 kNode = 0x2A;
+// The bus is shared by every process on this machine: a node id of its own
+// per run keeps other programs' requests and replies apart from ours.
+const quint8 kNode = static_cast<quint8>(0x20 + QRandomGenerator::global()->bounded(0x5F));
 const QString kBus = QStringLiteral("can1");
 } // namespace
 
@@ -59,18 +61,49 @@ private:
             return false;
         // Registration with the bus is not acknowledged: retry the first request.
         for (int i = 0; i < 20; ++i) {
-            if (transact(sdo(0x40, 0x100000, 0), 250).size() == 8)
+            if (transact(sdo(0x40, 0x100000, 0), 250).size() == 8) {
+                // Replies to earlier tries may still be on their way.
+                QTest::qWait(300);
+                drain();
                 return true;
+            }
         }
         return false;
     }
+    void drain()
+    {
+        while (m_client->state() == QCanBusDevice::ConnectedState && m_client->framesAvailable())
+            m_client->readFrame();
+    }
+    // Another program on this machine may have hosted the bus and gone away:
+    // then both ends drop to unconnected and join again (one of them hosts).
+    bool ensureConnected()
+    {
+        if (m_client->state() == QCanBusDevice::ConnectedState)
+            return true;
+        m_client->disconnectDevice();
+        m_client->connectDevice();
+        return QTest::qWaitFor([this] { return m_client->state() == QCanBusDevice::ConnectedState; }, 5000);
+    }
     QByteArray transact(const QByteArray &request, int timeoutMs = 5000)
     {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const QByteArray reply = transactOnce(request, timeoutMs);
+            if (!reply.isEmpty() || m_client->state() == QCanBusDevice::ConnectedState)
+                return reply;
+        }
+        return {};
+    }
+    QByteArray transactOnce(const QByteArray &request, int timeoutMs)
+    {
+        if (!ensureConnected())
+            return {};
+        drain();
         m_client->writeFrame(QCanBusFrame(0x600 + kNode, request));
         QByteArray reply;
         (void)QTest::qWaitFor(
             [&] {
-                while (m_client->framesAvailable()) {
+                while (m_client->state() == QCanBusDevice::ConnectedState && m_client->framesAvailable()) {
                     const QCanBusFrame f = m_client->readFrame();
                     if (f.frameId() == 0x580u + kNode)
                         reply = f.payload();

@@ -19,7 +19,7 @@ void MotorModel::reset()
 bool MotorModel::isSupportedMode(qint8 mode)
 {
     switch (mode) {
-    case 1: case 3: case 4: case 6: case 8: case 9: case 10:
+    case -4: case -3: case 1: case 3: case 4: case 6: case 7: case 8: case 9: case 10:
         return true;
     default:
         return false;
@@ -147,12 +147,15 @@ void MotorModel::step(double dt)
                 m_position = 0.0;
             break;
         }
+        case -4: // pulse train: the pulse input counts into the target position
+        case 7:  // interpolated position
         case 8: { // cyclic position: follows the target with a stiff loop
             const double err = m_targets.position - m_position;
             m_velocity = rampTowards(err * 200.0, dt);
             m_targetReached = std::fabs(err) < 10.0;
             break;
         }
+        case -3: // speed control from the speed reference
         case 3:
         case 9:
             m_velocity = rampTowards(m_targets.velocity, dt);

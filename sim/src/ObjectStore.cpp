@@ -157,7 +157,11 @@ quint32 ObjectStore::defaultFor(quint32 od) const
     case 0x604100: return 0x0250;
     case 0x606000:
     case 0x606100: return 3;                 // profile velocity
+    case 0x607500: return 2800;              // rated current, mA
+    case 0x607600: return 1270;              // rated torque, mNm
     case 0x608100: return 166667;            // 1000 rpm at 10000 counts per turn
+    case 0x608F01: return 10000;             // encoder increments ...
+    case 0x608F02: return 1;                 // ... per motor revolution
     case 0x608300:
     case 0x608400: return 1000000;
     default: return 0;

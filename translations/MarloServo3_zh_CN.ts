@@ -2,29 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="en">
 <context>
-    <name>Global</name>
-    <message>
-        <source>Pos_Actual</source>
-        <translation>实际位置</translation>
-    </message>
-    <message>
-        <source>&lt;font color=&apos;red&apos;&gt; Offline &lt;/font&gt;</source>
-        <translation>&lt;font color=&apos;red&apos;&gt; 离线 &lt;/font&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;font color=&apos;green&apos;&gt; Opened &lt;/font&gt;</source>
-        <translation>&lt;font color=&apos;green&apos;&gt; 已连接 &lt;/font&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;font color=&apos;gray&apos;&gt; Closed &lt;/font&gt;</source>
-        <translation>&lt;font color=&apos;gray&apos;&gt; 已关闭 &lt;/font&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;font color=&apos;red&apos;&gt; Error &lt;/font&gt;</source>
-        <translation>&lt;font color=&apos;red&apos;&gt; 错误 &lt;/font&gt;</translation>
-    </message>
-</context>
-<context>
     <name>CliSession</name>
     <message>
         <source>cannot read parameter database %1</source>
@@ -75,14 +52,6 @@
         <translation>无法打开端口 %1: %2</translation>
     </message>
     <message>
-        <source>link %1 is not available in this version</source>
-        <translation>此版本不支持连接方式 %1</translation>
-    </message>
-    <message>
-        <source>unknown link &quot;%1&quot; (rs232, rs485)</source>
-        <translation>未知连接方式 &quot;%1&quot; (rs232, rs485)</translation>
-    </message>
-    <message>
         <source>refused: %1</source>
         <translation>被拒绝: %1</translation>
     </message>
@@ -101,6 +70,18 @@
     <message>
         <source>%1 requests in %2 s: %3 requests per second</source>
         <translation>%2 秒内 %1 次请求: 每秒 %3 次请求</translation>
+    </message>
+    <message>
+        <source>--port for chuangxin is the channel 1 or 2, got &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot open CAN link %1 on %2 at %3 kbit/s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown link &quot;%1&quot; (rs232, rs485, peak, chuangxin, socketcan)</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -180,6 +161,434 @@
     <message>
         <source>Connection failed, please check device!</source>
         <translation>连接失败,请检查设备!</translation>
+    </message>
+</context>
+<context>
+    <name>Global</name>
+    <message>
+        <source>Pos_Actual</source>
+        <translation>实际位置</translation>
+    </message>
+    <message>
+        <source>&lt;font color=&apos;red&apos;&gt; Offline &lt;/font&gt;</source>
+        <translation>&lt;font color=&apos;red&apos;&gt; 离线 &lt;/font&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;font color=&apos;green&apos;&gt; Opened &lt;/font&gt;</source>
+        <translation>&lt;font color=&apos;green&apos;&gt; 已连接 &lt;/font&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;font color=&apos;gray&apos;&gt; Closed &lt;/font&gt;</source>
+        <translation>&lt;font color=&apos;gray&apos;&gt; 已关闭 &lt;/font&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;font color=&apos;red&apos;&gt; Error &lt;/font&gt;</source>
+        <translation>&lt;font color=&apos;red&apos;&gt; 错误 &lt;/font&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>New</source>
+        <translation>新建</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>通讯设置</translation>
+    </message>
+    <message>
+        <source>Digital In</source>
+        <translation>数字输入</translation>
+    </message>
+    <message>
+        <source>Digital Out</source>
+        <translation>数字输出</translation>
+    </message>
+    <message>
+        <source>Scope</source>
+        <translation>示波器</translation>
+    </message>
+    <message>
+        <source>Error Display</source>
+        <translation>错误显示</translation>
+    </message>
+    <message>
+        <source>Error History</source>
+        <translation>错误历史</translation>
+    </message>
+    <message>
+        <source>Init Save Reboot</source>
+        <translation>初始化 保存 重启</translation>
+    </message>
+    <message>
+        <source>Load Firmware</source>
+        <translation>固件下载</translation>
+    </message>
+    <message>
+        <source>Driver Propeties</source>
+        <translation>驱动器属性</translation>
+    </message>
+    <message>
+        <source>Motor Settings</source>
+        <translation>电机设置</translation>
+    </message>
+    <message>
+        <source>Basic Operation</source>
+        <translation>基本操作</translation>
+    </message>
+    <message>
+        <source>Position Loop</source>
+        <translation>位置环</translation>
+    </message>
+    <message>
+        <source>Velocity Loop</source>
+        <translation>速度环</translation>
+    </message>
+    <message>
+        <source>Current Loop</source>
+        <translation>电流环</translation>
+    </message>
+    <message>
+        <source>Pulse Mode</source>
+        <translation>脉冲模式</translation>
+    </message>
+    <message>
+        <source>Analog Velocity Mode</source>
+        <translation>模拟速度模式</translation>
+    </message>
+    <message>
+        <source>Analog Torque Mode</source>
+        <translation>模拟转矩模式</translation>
+    </message>
+    <message>
+        <source>DIN Position mode</source>
+        <translation>DIN位置模式</translation>
+    </message>
+    <message>
+        <source>DIN Velocity Mode</source>
+        <translation>DIN速度模式</translation>
+    </message>
+    <message>
+        <source>Homing Mode</source>
+        <translation>回零模式</translation>
+    </message>
+    <message>
+        <source>Auto Tuning</source>
+        <translation>自整定</translation>
+    </message>
+    <message>
+        <source>Auto Reverse</source>
+        <translation>自动往复</translation>
+    </message>
+    <message>
+        <source>Homing Definition</source>
+        <translation>回零定义</translation>
+    </message>
+    <message>
+        <source>Position Table Mode</source>
+        <translation>位置表模式</translation>
+    </message>
+    <message>
+        <source>Driver Configuration</source>
+        <translation>驱动器配置</translation>
+    </message>
+    <message>
+        <source>TPDO</source>
+        <translation>TPDO</translation>
+    </message>
+    <message>
+        <source>RPDO</source>
+        <translation>RPDO</translation>
+    </message>
+    <message>
+        <source>ECAN Settings</source>
+        <translation>ECAN设置</translation>
+    </message>
+    <message>
+        <source>(F002)Control Loop Setting</source>
+        <translation>(F002)控制环设置</translation>
+    </message>
+    <message>
+        <source>(F003)DI DO &amp;&amp; Operation Mode Setting</source>
+        <translation>(F003)DI DO 与运行模式设置</translation>
+    </message>
+    <message>
+        <source>(F004)Motor Setting</source>
+        <translation>(F004)电机设置</translation>
+    </message>
+    <message>
+        <source>(F005)Controller Setting</source>
+        <translation>(F005)控制器设置</translation>
+    </message>
+    <message>
+        <source>DCF Converter</source>
+        <translation>DCF转换</translation>
+    </message>
+    <message>
+        <source>R/W Driver Configuration</source>
+        <translation>读写驱动器配置</translation>
+    </message>
+    <message>
+        <source>Change Dat</source>
+        <translation>切换参数库</translation>
+    </message>
+    <message>
+        <source>Dev Mode</source>
+        <translation>开发者模式</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Object Dictionary</source>
+        <translation>对象字典</translation>
+    </message>
+    <message>
+        <source>ErrorCode</source>
+        <translation>错误代码</translation>
+    </message>
+    <message>
+        <source>ModBusList</source>
+        <translation>ModBus列表</translation>
+    </message>
+    <message>
+        <source>Check Update</source>
+        <translation>检查更新</translation>
+    </message>
+    <message>
+        <source>About </source>
+        <translation>关于 </translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>文件(&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;Communication</source>
+        <translation>通讯(&amp;C)</translation>
+    </message>
+    <message>
+        <source>&amp;Driver</source>
+        <translation>驱动器(&amp;D)</translation>
+    </message>
+    <message>
+        <source>&amp;Motor</source>
+        <translation>电机(&amp;M)</translation>
+    </message>
+    <message>
+        <source>&amp;Specialist</source>
+        <translation>专家(&amp;S)</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>工具(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>帮助(&amp;H)</translation>
+    </message>
+    <message>
+        <source>Control Loops</source>
+        <translation>控制环</translation>
+    </message>
+    <message>
+        <source>Control Modes</source>
+        <translation>控制模式</translation>
+    </message>
+    <message>
+        <source>ECAN Configuration</source>
+        <translation>ECAN配置</translation>
+    </message>
+    <message>
+        <source>Pannel Menu</source>
+        <translation>面板菜单</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>Not available in this version</source>
+        <translation>此版本尚不提供</translation>
+    </message>
+    <message>
+        <source>Status Word  </source>
+        <translation>状态字  </translation>
+    </message>
+    <message>
+        <source>Pos Actual </source>
+        <translation>实际位置 </translation>
+    </message>
+    <message>
+        <source>Speed Real </source>
+        <translation>实际速度 </translation>
+    </message>
+    <message>
+        <source>I_q   </source>
+        <translation>I_q   </translation>
+    </message>
+    <message>
+        <source>Work Mode</source>
+        <translation>工作模式</translation>
+    </message>
+    <message>
+        <source>No Warning</source>
+        <translation>无警告</translation>
+    </message>
+    <message>
+        <source>Write Settings to Driver</source>
+        <translation>写入参数到驱动器</translation>
+    </message>
+    <message>
+        <source>Read Settings from Driver</source>
+        <translation>从驱动器读取参数</translation>
+    </message>
+    <message>
+        <source>Driver Properties</source>
+        <translation>驱动器属性</translation>
+    </message>
+    <message>
+        <source>%1 Specialist</source>
+        <translation>%1 专家</translation>
+    </message>
+    <message>
+        <source>Basic Operation Specialist</source>
+        <translation>基本操作 专家</translation>
+    </message>
+    <message>
+        <source>Warning %1</source>
+        <translation>警告 %1</translation>
+    </message>
+    <message>
+        <source>Work Mode %1</source>
+        <translation>工作模式 %1</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>未连接</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>已连接</translation>
+    </message>
+    <message>
+        <source>Current Connection: RS232 </source>
+        <translation>当前连接: RS232 </translation>
+    </message>
+    <message>
+        <source>Current Connection: RS485 </source>
+        <translation>当前连接: RS485 </translation>
+    </message>
+    <message>
+        <source>Current Connection: PeakCAN </source>
+        <translation>当前连接: PeakCAN </translation>
+    </message>
+    <message>
+        <source>Current Connection: ChuangXinCAN </source>
+        <translation>当前连接: ChuangXinCAN </translation>
+    </message>
+    <message>
+        <source>Current Connection: ZlgCAN </source>
+        <translation>当前连接: ZlgCAN </translation>
+    </message>
+    <message>
+        <source>Normal Mode</source>
+        <translation>普通模式</translation>
+    </message>
+    <message>
+        <source>Switch to Normal Mode</source>
+        <translation>切换到普通模式</translation>
+    </message>
+    <message>
+        <source>Switch to Develop Mode</source>
+        <translation>切换到开发者模式</translation>
+    </message>
+    <message>
+        <source>ZP Files (*.zp)</source>
+        <translation>ZP 文件 (*.zp)</translation>
+    </message>
+    <message>
+        <source>Save Successfully!</source>
+        <translation>保存成功！</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Failed to save zp file!</source>
+        <translation>保存 zp 文件失败！</translation>
+    </message>
+    <message>
+        <source>Open Successfully!</source>
+        <translation>打开成功！</translation>
+    </message>
+    <message>
+        <source>Failed to open the ZP file.</source>
+        <translation>打开 ZP 文件失败。</translation>
+    </message>
+</context>
+<context>
+    <name>SpecialistTable</name>
+    <message>
+        <source>Index</source>
+        <translation>索引</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>数值</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>单位</translation>
+    </message>
+    <message>
+        <source>Context menu</source>
+        <translation>右键菜单</translation>
+    </message>
+    <message>
+        <source>Add Row</source>
+        <translation>添加行</translation>
+    </message>
+    <message>
+        <source>Delete Row</source>
+        <translation>删除行</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+</context>
+<context>
+    <name>SwitchModePasswordDialog</name>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Password: </source>
+        <translation>密码: </translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 </TS>

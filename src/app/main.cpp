@@ -1,4 +1,5 @@
 #include "app/MessageLog.h"
+#include "app/MainWindow.h"
 #include "dictionary/Global.h"
 
 #include <QApplication>
@@ -31,5 +32,8 @@ int main(int argc, char *argv[])
     global->loadODDatabase();
 
     qDebug().noquote() << QStringLiteral("Working directory %1").arg(QDir::currentPath());
-    return 0;
+
+    MainWindow window;
+    window.show();
+    return app.exec();
 }

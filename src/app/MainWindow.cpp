@@ -1,0 +1,933 @@
+#include "MainWindow.h"
+
+#include "IniSettings.h"
+#include "MyLinguist.h"
+#include "SwitchModePasswordDialog.h"
+#include "comm/CommDialog.h"
+#include "dictionary/Global.h"
+#include "dictionary/MySubject.h"
+#include "views/MyObserver.h"
+#include "views/SpecialistTable.h"
+#include "views/UnitComboBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace {
+// What an action does in this build.
+enum class Kind { Table, Page, Unavailable };
+
+struct ActionDef
+{
+    const char *name;
+    const char *text;
+    const char *icon; // empty for none
+    const char *menu; // menu path, "/"-separated; empty for none
+    Kind kind;
+};
+
+// Menu and tool bar content, in menu order. Pages that this build does not
+// have yet keep their place but stay disabled.
+const ActionDef kActions[] = {
+    {"actionNew", QT_TRANSLATE_NOOP("MainWindow", "New"), "new", "&File", Kind::Page},
+    {"actionOpen", QT_TRANSLATE_NOOP("MainWindow", "Open"), "open", "&File", Kind::Page},
+    {"actionSave", QT_TRANSLATE_NOOP("MainWindow", "Save"), "save32x32", "&File", Kind::Page},
+    {"actionCommSetting", QT_TRANSLATE_NOOP("MainWindow", "Settings"), "setting", "&Communication", Kind::Page},
+    {"actionDigital_In", QT_TRANSLATE_NOOP("MainWindow", "Digital In"), "IO_in", "&Driver", Kind::Unavailable},
+    {"actionDigital_Out", QT_TRANSLATE_NOOP("MainWindow", "Digital Out"), "IO_out", "&Driver", Kind::Unavailable},
+    {"actionScope", QT_TRANSLATE_NOOP("MainWindow", "Scope"), "scope", "&Driver", Kind::Unavailable},
+    {"actionError_Display", QT_TRANSLATE_NOOP("MainWindow", "Error Display"), "gray", "&Driver", Kind::Unavailable},
+    {"actionError_History", QT_TRANSLATE_NOOP("MainWindow", "Error History"), "", "&Driver", Kind::Unavailable},
+    {"actionInit_Save_Reboot", QT_TRANSLATE_NOOP("MainWindow", "Init Save Reboot"), "", "&Driver", Kind::Unavailable},
+    {"actionLoad_Firmware", QT_TRANSLATE_NOOP("MainWindow", "Load Firmware"), "", "&Driver", Kind::Unavailable},
+    {"actionDriver_Properties", QT_TRANSLATE_NOOP("MainWindow", "Driver Propeties"), "", "&Driver", Kind::Page},
+    {"actionMotorSettings", QT_TRANSLATE_NOOP("MainWindow", "Motor Settings"), "", "&Motor", Kind::Table},
+    {"actionBasicOperationSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Basic Operation"), "", "&Specialist", Kind::Table},
+    {"actionPositionLoopSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Position Loop"), "", "&Specialist/Control Loops", Kind::Table},
+    {"actionVelocityLoopSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Velocity Loop"), "", "&Specialist/Control Loops", Kind::Table},
+    {"actionCurrentLoopSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Current Loop"), "", "&Specialist/Control Loops", Kind::Table},
+    {"actionPulseModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Pulse Mode"), "", "&Specialist/Control Modes", Kind::Table},
+    {"actionAnalogVelocityModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Analog Velocity Mode"), "", "&Specialist/Control Modes", Kind::Table},
+    {"actionAnalogTorqueModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Analog Torque Mode"), "", "&Specialist/Control Modes", Kind::Table},
+    {"actionDINPositionModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "DIN Position mode"), "", "&Specialist/Control Modes", Kind::Table},
+    {"actionDINVelocityModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "DIN Velocity Mode"), "", "&Specialist/Control Modes", Kind::Table},
+    {"actionHomingModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Homing Mode"), "", "&Specialist/Control Modes", Kind::Table},
+    {"actionAutoTuningSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Auto Tuning"), "", "&Specialist/Control Modes", Kind::Table},
+    {"actionAutoReverseSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Auto Reverse"), "", "&Specialist/Control Modes", Kind::Table},
+    {"actionHomingDefinitionSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Homing Definition"), "", "&Specialist/Control Modes", Kind::Unavailable},
+    {"actionPositionTableModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Position Table Mode"), "", "&Specialist/Control Modes", Kind::Unavailable},
+    {"actionDriverConfigurationSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Driver Configuration"), "", "&Specialist", Kind::Table},
+    {"actionTPDO", QT_TRANSLATE_NOOP("MainWindow", "TPDO"), "", "&Specialist/ECAN Configuration", Kind::Unavailable},
+    {"actionRPDO", QT_TRANSLATE_NOOP("MainWindow", "RPDO"), "", "&Specialist/ECAN Configuration", Kind::Unavailable},
+    {"actionECANSettings", QT_TRANSLATE_NOOP("MainWindow", "ECAN Settings"), "", "&Specialist/ECAN Configuration", Kind::Table},
+    {"actionF002Specialist", QT_TRANSLATE_NOOP("MainWindow", "(F002)Control Loop Setting"), "", "&Specialist/Pannel Menu", Kind::Table},
+    {"actionF003Specialist", QT_TRANSLATE_NOOP("MainWindow", "(F003)DI DO && Operation Mode Setting"), "", "&Specialist/Pannel Menu", Kind::Table},
+    {"actionF004Specialist", QT_TRANSLATE_NOOP("MainWindow", "(F004)Motor Setting"), "", "&Specialist/Pannel Menu", Kind::Table},
+    {"actionF005Specialist", QT_TRANSLATE_NOOP("MainWindow", "(F005)Controller Setting"), "", "&Specialist/Pannel Menu", Kind::Table},
+    {"actionChinese", "中文", "", "&Tools/Language", Kind::Page},
+    {"actionEnglish", "English", "", "&Tools/Language", Kind::Page},
+    {"actionDCF_Converter", QT_TRANSLATE_NOOP("MainWindow", "DCF Converter"), "out", "&Tools", Kind::Unavailable},
+    {"actionR_W_Driver_Configuration", QT_TRANSLATE_NOOP("MainWindow", "R/W Driver Configuration"), "", "&Tools", Kind::Unavailable},
+    {"actionChange_Dat", QT_TRANSLATE_NOOP("MainWindow", "Change Dat"), "", "&Tools", Kind::Unavailable},
+    {"actionSwitchMode", QT_TRANSLATE_NOOP("MainWindow", "Dev Mode"), "", "&Tools", Kind::Page},
+    {"actionAbout", QT_TRANSLATE_NOOP("MainWindow", "About"), "", "&Help", Kind::Unavailable},
+    {"actionObject_Dictionary", QT_TRANSLATE_NOOP("MainWindow", "Object Dictionary"), "dictionary", "&Help", Kind::Unavailable},
+    {"actionErrorCode", QT_TRANSLATE_NOOP("MainWindow", "ErrorCode"), "", "&Help", Kind::Page},
+    {"actionModBusList", QT_TRANSLATE_NOOP("MainWindow", "ModBusList"), "", "&Help", Kind::Unavailable},
+    {"actionCheck_Update", QT_TRANSLATE_NOOP("MainWindow", "Check Update"), "", "&Help", Kind::Unavailable},
+    {"actionAbout_DCF", QT_TRANSLATE_NOOP("MainWindow", "About "), "info", "", Kind::Unavailable},
+};
+
+const char *const kMenuOrder[] = {QT_TRANSLATE_NOOP("MainWindow", "&File"), QT_TRANSLATE_NOOP("MainWindow", "&Communication"),
+                                  QT_TRANSLATE_NOOP("MainWindow", "&Driver"), QT_TRANSLATE_NOOP("MainWindow", "&Motor"),
+                                  QT_TRANSLATE_NOOP("MainWindow", "&Specialist"), QT_TRANSLATE_NOOP("MainWindow", "&Tools"),
+                                  QT_TRANSLATE_NOOP("MainWindow", "&Help")};
+// Sub-menu titles, for the translation tools.
+[[maybe_unused]] const char *const kSubMenus[] = {QT_TRANSLATE_NOOP("MainWindow", "Control Loops"), QT_TRANSLATE_NOOP("MainWindow", "Control Modes"),
+                                 QT_TRANSLATE_NOOP("MainWindow", "ECAN Configuration"), QT_TRANSLATE_NOOP("MainWindow", "Pannel Menu"),
+                                 QT_TRANSLATE_NOOP("MainWindow", "Language")};
+
+const char *const kToolBarActions[] = {"actionNew", "actionOpen", "actionSave", "actionCommSetting", "|connect",
+                                       "actionScope", "actionDigital_In", "actionDigital_Out", "actionError_Display",
+                                       "actionDCF_Converter", "|settings", "actionObject_Dictionary"};
+
+QIcon pictureIcon(const char *name)
+{
+    return QIcon(QStringLiteral(":/Pictures/%1.svg").arg(QLatin1String(name)));
+}
+
+const char kErrorCodeWorkbook[] = "./sys/Errors.xls";
+} // namespace
+
+// The pictures live in a static library; registering them here keeps the
+// linker from dropping them.
+static void initPictures()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+{
+    initPictures();
+    setObjectName(QStringLiteral("MainWindow"));
+    buildActions();
+    buildCentralArea();
+    buildMenus();
+    MyLinguist::getInstance()->initLanguage();
+
+    if (QLocale::system().name() != QLatin1String("zh_CN")) {
+        qDebug() << "System language is not Chinese.";
+        m_actions.value(QStringLiteral("actionChinese"))->setEnabled(false);
+    }
+    QCoreApplication::setOrganizationName(QStringLiteral("MyOrganization"));
+    QCoreApplication::setApplicationName(QStringLiteral("MyApplication"));
+    m_startPicture = QPixmap(QStringLiteral(":/Pictures/RV5.svg"));
+
+    Global *g = Global::getInstance();
+    {
+        MySpinLockGuard guard(g->m_spinLock);
+        g->m_readODList.append(m_stateODs);
+        g->m_readODList.append(m_monitorODs);
+        g->m_readODList2.append({0x60F91A, 0x100A00});
+    }
+    m_observer = new MyObserver(this);
+    registerOD();
+
+    resize(1385, 868);
+    m_pushButtonWorkMode->hide();
+    m_pushButtonWarningWord->hide();
+    m_actions.value(QStringLiteral("actionDCF_Converter"))->setVisible(false);
+    m_actions.value(QStringLiteral("actionCommSetting"))->setObjectName(QStringLiteral("actionCommSetting"));
+
+    buildToolBar();
+    prepareTemporaryFolder();
+    m_statusLabel = new QLabel(this);
+    m_statusLabel->setStyleSheet(QStringLiteral("QLabel{margin-right: 30px;}"));
+    m_statusLabel->setTextFormat(Qt::RichText);
+    connect(m_statusLabel, &QLabel::linkActivated, this, &MainWindow::on_actionCommSetting_triggered);
+    statusBar()->addPermanentWidget(m_statusLabel);
+    updateStatusBar();
+
+    auto *passwordDialog = SwitchModePasswordDialog::getInstance();
+    connect(passwordDialog, &SwitchModePasswordDialog::sigSwichMode, this, &MainWindow::switchMode);
+    CommDialog *comm = CommDialog::getInstance();
+    connect(passwordDialog, &SwitchModePasswordDialog::sigSwichMode, comm, &CommDialog::switchMode);
+    emit passwordDialog->sigSwichMode(readIniValue(sysIniPath(), QStringLiteral("/sys/dev_mode")).toInt() != 0);
+
+    MyLinguist *linguist = MyLinguist::getInstance();
+    connect(linguist, &MyLinguist::sigLanguageChanged, comm, &CommDialog::changeLanguage);
+    connect(linguist, &MyLinguist::sigLanguageChanged, this, &MainWindow::changeLanguage);
+    connect(comm, &CommDialog::commSignal, this, &MainWindow::updateConnectionState);
+    connect(this, &MainWindow::sigConnectClicked, comm, &CommDialog::dealConnect);
+    connect(MySubject::getInstance(), &MySubject::updateData, this,
+            [this](uint od, const QString &text, bool) { dealReceiveData(od, text); });
+
+    for (const ActionDef &def : kActions) {
+        QAction *a = m_actions.value(QLatin1String(def.name));
+        if (def.kind == Kind::Table)
+            connect(a, &QAction::triggered, this, &MainWindow::actionSpecialist_triggered_slot);
+    }
+    connect(action(QStringLiteral("actionNew")), &QAction::triggered, this, &MainWindow::on_actionNew_triggered);
+    connect(action(QStringLiteral("actionOpen")), &QAction::triggered, this, &MainWindow::on_actionOpen_triggered);
+    connect(action(QStringLiteral("actionSave")), &QAction::triggered, this, &MainWindow::on_actionSave_triggered);
+    connect(action(QStringLiteral("actionCommSetting")), &QAction::triggered, this, &MainWindow::on_actionCommSetting_triggered);
+    connect(action(QStringLiteral("actionDriver_Properties")), &QAction::triggered, this,
+            &MainWindow::on_actionDriver_Properties_triggered);
+    connect(action(QStringLiteral("actionChinese")), &QAction::triggered, this, &MainWindow::on_actionChinese_triggered);
+    connect(action(QStringLiteral("actionEnglish")), &QAction::triggered, this, &MainWindow::on_actionEnglish_triggered);
+    connect(action(QStringLiteral("actionSwitchMode")), &QAction::triggered, this, &MainWindow::on_actionSwitchMode_triggered);
+    connect(action(QStringLiteral("actionErrorCode")), &QAction::triggered, this, [] {
+        if (QFile::exists(QLatin1String(kErrorCodeWorkbook)))
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(QLatin1String(kErrorCodeWorkbook)).absoluteFilePath()));
+    });
+    // The workbook is supplied separately; without it the entry can do nothing.
+    action(QStringLiteral("actionErrorCode"))->setEnabled(QFile::exists(QLatin1String(kErrorCodeWorkbook)));
+
+    m_actions.value(QStringLiteral("actionHomingDefinitionSpecialist"))->setVisible(false);
+    m_actions.value(QStringLiteral("actionPositionTableModeSpecialist"))->setVisible(false);
+    changeLanguage();
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+MainWindow::~MainWindow()
+{
+    // The sub-windows outlive the registry while the window is taken down.
+    for (QMdiSubWindow *sub : m_subWindowToActionName.keys())
+        disconnect(sub, nullptr, this, nullptr);
+}
+
+QAction *MainWindow::action(const QString &objectName) const
+{
+    return m_actions.value(objectName);
+}
+
+void MainWindow::buildActions()
+{
+    for (const ActionDef &def : kActions) {
+        auto *a = new QAction(this);
+        a->setObjectName(QLatin1String(def.name));
+        if (*def.icon)
+            a->setIcon(pictureIcon(def.icon));
+        a->setEnabled(def.kind != Kind::Unavailable);
+        if (def.kind == Kind::Unavailable)
+            a->setStatusTip(tr("Not available in this version"));
+        m_actions.insert(a->objectName(), a);
+        m_actionTexts.append({a, QByteArray(def.text)});
+    }
+}
+
+void MainWindow::buildMenus()
+{
+    QHash<QString, QMenu *> menus;
+    for (const char *title : kMenuOrder) {
+        QMenu *menu = menuBar()->addMenu(QString());
+        menus.insert(QLatin1String(title), menu);
+        m_menuTitles.append({menu, QByteArray(title)});
+    }
+    for (const ActionDef &def : kActions) {
+        const QStringList path = QString::fromLatin1(def.menu).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        if (path.isEmpty())
+            continue;
+        QString key = path.first();
+        QMenu *menu = menus.value(key);
+        for (int i = 1; i < path.size(); ++i) {
+            key += QLatin1Char('/') + path.at(i);
+            if (!menus.contains(key)) {
+                QMenu *sub = menu->addMenu(QString());
+                menus.insert(key, sub);
+                m_menuTitles.append({sub, path.at(i).toLatin1()});
+            }
+            menu = menus.value(key);
+        }
+        menu->addAction(m_actions.value(QLatin1String(def.name)));
+    }
+}
+
+void MainWindow::buildToolBar()
+{
+    m_toolBar = addToolBar(QStringLiteral("toolBar"));
+    m_toolBar->setObjectName(QStringLiteral("toolBar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setMaximumHeight(35);
+    m_toolBar->setIconSize(QSize(24, 24));
+    m_toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    m_connectButton = new QToolButton(this);
+    m_connectButton->setObjectName(QStringLiteral("connectButton"));
+    m_connectButton->setIcon(pictureIcon("usb_blue"));
+    connect(m_connectButton, &QToolButton::clicked, this, &MainWindow::sigConnectClicked);
+
+    m_writeSettingsButton = new QToolButton(this);
+    m_writeSettingsButton->setIcon(pictureIcon("in"));
+    m_readSettingsButton = new QToolButton(this);
+    m_readSettingsButton->setIcon(pictureIcon("out2"));
+    // The settings transfer page is not part of this build.
+    m_writeSettingsButton->setEnabled(false);
+    m_readSettingsButton->setEnabled(false);
+
+    for (const char *item : kToolBarActions) {
+        if (qstrcmp(item, "|connect") == 0) {
+            m_toolBar->addWidget(m_connectButton);
+        } else if (qstrcmp(item, "|settings") == 0) {
+            m_toolBar->addWidget(m_writeSettingsButton);
+            m_toolBar->addWidget(m_readSettingsButton);
+        } else {
+            m_toolBar->addAction(m_actions.value(QLatin1String(item)));
+        }
+    }
+}
+
+void MainWindow::buildCentralArea()
+{
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(4, 4, 4, 0);
+    layout->setSpacing(4);
+
+    auto *strip = new QHBoxLayout;
+    m_pushButtonWorkMode = new QPushButton(central);
+    m_pushButtonWorkMode->setObjectName(QStringLiteral("pushButtonWorkMode"));
+    m_pushButtonWarningWord = new QPushButton(central);
+    m_pushButtonWarningWord->setObjectName(QStringLiteral("pushButtonWarningWord"));
+    strip->addWidget(m_pushButtonWorkMode);
+    strip->addWidget(m_pushButtonWarningWord);
+    const char *const names[] = {"StatusWord", "PosActual", "SpeedReal", "_I_q"};
+    for (const char *name : names) {
+        auto *label = new QLabel(central);
+        auto *field = new QLineEdit(central);
+        field->setObjectName(QStringLiteral("lineEdit") + QLatin1String(name));
+        field->setReadOnly(true);
+        field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        field->setMinimumWidth(90);
+        auto *unit = new QComboBox(central);
+        unit->setObjectName(QStringLiteral("comboBox") + QLatin1String(name));
+        unit->setMinimumWidth(70);
+        strip->addSpacing(12);
+        strip->addWidget(label);
+        strip->addWidget(field, 1);
+        strip->addWidget(unit);
+        m_valueLabels.append(label);
+        m_valueFields.append(field);
+        m_unitBoxes.append(unit);
+    }
+    strip->addStretch();
+    layout->addLayout(strip);
+
+    m_mdiArea = new QMdiArea(central);
+    m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setBackground(Qt::NoBrush);
+    layout->addWidget(m_mdiArea, 1);
+    setCentralWidget(central);
+}
+
+void MainWindow::registerOD()
+{
+    const quint32 ods[] = {0x604100, 0x606400, 0x606C00, 0x607800};
+    for (int i = 0; i < 4; ++i)
+        m_observer->bindWidgets(ods[i], m_valueFields.at(i), m_unitBoxes.at(i));
+}
+
+void MainWindow::retranslate()
+{
+    setWindowTitle(QStringLiteral("MarloServo3"));
+    for (const auto &entry : qAsConst(m_actionTexts)) {
+        const QString text = entry.first->objectName() == QLatin1String("actionChinese")
+                                     || entry.first->objectName() == QLatin1String("actionEnglish")
+                                 ? entry.first->text()
+                                 : tr(entry.second.constData());
+        entry.first->setText(text);
+        entry.first->setToolTip(QString(text).remove(QLatin1Char('&')));
+    }
+    for (const auto &entry : qAsConst(m_menuTitles))
+        entry.first->setTitle(tr(entry.second.constData()));
+    const char *const labels[] = {QT_TR_NOOP("Status Word  "), QT_TR_NOOP("Pos Actual "), QT_TR_NOOP("Speed Real "),
+                                  QT_TR_NOOP("I_q   ")};
+    for (int i = 0; i < m_valueLabels.size(); ++i)
+        m_valueLabels.at(i)->setText(tr(labels[i]));
+    if (m_pushButtonWorkMode->text().isEmpty() || !m_pushButtonWorkMode->isVisible())
+        m_pushButtonWorkMode->setText(tr("Work Mode"));
+    if (m_pushButtonWarningWord->text().isEmpty() || !m_pushButtonWarningWord->isVisible())
+        m_pushButtonWarningWord->setText(tr("No Warning"));
+    switchMode(Global::getInstance()->isDevMode);
+}
+
+void MainWindow::changeLanguage()
+{
+    retranslate();
+    updateStatusBar();
+    if (m_writeSettingsButton) {
+        m_writeSettingsButton->setToolTip(tr("Write Settings to Driver"));
+        m_readSettingsButton->setToolTip(tr("Read Settings from Driver"));
+    }
+    const QString language = MyLinguist::getInstance()->getCurrentLanguage();
+    QAction *chinese = action(QStringLiteral("actionChinese"));
+    QAction *english = action(QStringLiteral("actionEnglish"));
+    if (language == QLatin1String("Chinese")) {
+        chinese->setText(QStringLiteral("*中文"));
+        english->setText(QStringLiteral("English"));
+    } else {
+        chinese->setText(QStringLiteral("中文"));
+        english->setText(QStringLiteral("*English"));
+    }
+    // Titles of the open pages follow the language.
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
+        if (auto *table = qobject_cast<SpecialistTable *>(sub->widget())) {
+            table->changeLanguage();
+            const QString actionName = getActionNameBySubWindow(sub);
+            if (actionName == QLatin1String("actionDriver_Properties"))
+                sub->setWindowTitle(tr("Driver Properties"));
+            else if (QAction *a = action(actionName))
+                sub->setWindowTitle(tr("%1 Specialist").arg(QString(a->text()).remove(QLatin1Char('&'))));
+            table->setWindowTitle(sub->windowTitle());
+        } else if (sub->widget() == CommDialog::getInstance()) {
+            sub->setWindowTitle(tr("Settings"));
+        }
+    }
+    if (m_connectButton)
+        updateConnectionState();
+}
+
+void MainWindow::on_actionChinese_triggered()
+{
+    MyLinguist::getInstance()->setCurrentLanguage(QStringLiteral("Chinese"));
+}
+
+void MainWindow::on_actionEnglish_triggered()
+{
+    MyLinguist::getInstance()->setCurrentLanguage(QStringLiteral("English"));
+    m_writeSettingsButton->setToolTip(tr("Write Settings to Driver"));
+    m_readSettingsButton->setToolTip(tr("Read Settings from Driver"));
+}
+
+bool MainWindow::activateExistingSubWindow(const QString &title)
+{
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
+        if (sub->windowTitle() != title)
+            continue;
+        if (sub->isMinimized())
+            sub->setWindowState(Qt::WindowNoState);
+        if (sub->isHidden())
+            sub->show();
+        m_mdiArea->setActiveSubWindow(sub);
+        qDebug() << "Window already exists:" << title;
+        return true;
+    }
+    return false;
+}
+
+void MainWindow::insertSubWindowToActionHash(QMdiSubWindow *subWindow, QString actionName)
+{
+    m_subWindowToActionName.insert(subWindow, actionName);
+    m_actionNameToSubWindow.insert(actionName, subWindow);
+    connect(subWindow, &QObject::destroyed, this, [this, subWindow, actionName] {
+        m_subWindowToActionName.remove(subWindow);
+        if (m_actionNameToSubWindow.value(actionName) == subWindow)
+            m_actionNameToSubWindow.remove(actionName);
+        qDebug() << "subwindow is destroyed 2";
+    });
+}
+
+QMdiSubWindow *MainWindow::getSubWindowByActionName(const QString &actionName) const
+{
+    return m_actionNameToSubWindow.value(actionName);
+}
+
+QString MainWindow::getActionNameBySubWindow(QMdiSubWindow *subWindow) const
+{
+    return m_subWindowToActionName.value(subWindow);
+}
+
+QString MainWindow::tableNameOfAction(const QString &actionName)
+{
+    QString name = actionName;
+    if (name.startsWith(QLatin1String("action")))
+        name.remove(0, 6);
+    const int specialist = name.indexOf(QLatin1String("Specialist"));
+    if (specialist >= 0)
+        name.truncate(specialist);
+    return name;
+}
+
+void MainWindow::actionSpecialist_triggered_slot()
+{
+    qDebug() << "actionSpecialist_triggered_slot";
+    auto *a = qobject_cast<QAction *>(sender());
+    if (!a)
+        return;
+    const QString title = tr("%1 Specialist").arg(QString(a->text()).remove(QLatin1Char('&')));
+    if (activateExistingSubWindow(title))
+        return;
+    openTable(title, tableNameOfAction(a->objectName()), a->objectName());
+}
+
+void MainWindow::on_actionDriver_Properties_triggered()
+{
+    const QString title = tr("Driver Properties");
+    if (activateExistingSubWindow(title))
+        return;
+    openTable(title, QStringLiteral("Driver_Properties").remove(QLatin1Char('_')), QStringLiteral("actionDriver_Properties"));
+}
+
+QMdiSubWindow *MainWindow::openTable(const QString &title, const QString &tableName, const QString &actionName)
+{
+    auto *table = new SpecialistTable(tableName);
+    table->setWindowTitle(title);
+    QMdiSubWindow *sub = m_mdiArea->addSubWindow(table);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(QIcon(QStringLiteral(":/Pictures/marlomain.svg")));
+    sub->setWindowTitle(title);
+    connect(table->tableModel(), &QAbstractItemModel::rowsInserted, this, [this, table] { resizeSubWindow(table); });
+    connect(table->tableModel(), &QAbstractItemModel::rowsRemoved, this, [this, table] { resizeSubWindow(table); });
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, table, [table, sub](QMdiSubWindow *active) {
+        if (active == sub)
+            QMetaObject::invokeMethod(table, "updateTable");
+    });
+    sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMaximizeButtonHint);
+    sub->show();
+    insertSubWindowToActionHash(sub, actionName);
+    resizeSubWindow(table);
+    return sub;
+}
+
+void MainWindow::resizeSubWindow(SpecialistTable *table)
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(table->parentWidget());
+    if (!sub)
+        return;
+    int width = 493;
+    if (sub->windowTitle() == tr("Basic Operation Specialist"))
+        width = 533;
+    else if (sub->windowTitle() == tr("Driver Properties"))
+        width = 580;
+    const int rows = qMin(table->tableModel()->rowCount(), 27);
+    const int height = rows * 23 + 83;
+    table->resize(width, height);
+    sub->resize(width, height);
+}
+
+void MainWindow::on_actionCommSetting_triggered()
+{
+    const QString title = tr("Settings");
+    if (activateExistingSubWindow(title)) {
+        qDebug() << "Settings is already open";
+        return;
+    }
+    CommDialog *dialog = CommDialog::getInstance();
+    QMdiSubWindow *sub = m_mdiArea->addSubWindow(dialog);
+    sub->setWindowIcon(QIcon(QStringLiteral(":/Pictures/marlomain.svg")));
+    sub->setWindowTitle(title);
+    sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMaximizeButtonHint);
+    dialog->show();
+    sub->show();
+    sub->adjustSize();
+    insertSubWindowToActionHash(sub, QStringLiteral("actionCommSetting"));
+}
+
+void MainWindow::dealReceiveData(uint od, QString strData)
+{
+    Global *g = Global::getInstance();
+    MySpinLockGuard guard(g->m_spinLock);
+    switch (od) {
+    case 0x100A00: {
+        if (g->datChecked)
+            break;
+        g->datChecked = true;
+        if (g->manualDatSelected)
+            break;
+        qDebug() << "Software Version:" << strData;
+        const QString wanted = strData.contains(QLatin1String("RV1X5")) ? QStringLiteral("./marlo_RV1X5.dat3")
+                                                                         : QStringLiteral("./marlo.dat3");
+        if (QDir::cleanPath(wanted) != QDir::cleanPath(g->datFilePath()))
+            changeDat(wanted);
+        break;
+    }
+    case 0x260100:
+    case 0x260200:
+        updateErrorState(od, strData);
+        break;
+    case 0x260501:
+        g->errorMask1 = strData.toInt();
+        break;
+    case 0x260504:
+        g->errorMask2 = strData.toInt();
+        break;
+    case 0x268000:
+        m_pushButtonWarningWord->setText(strData.toLongLong() == 0 ? tr("No Warning") : tr("Warning %1").arg(strData));
+        m_pushButtonWarningWord->show();
+        break;
+    case 0x606100:
+        m_pushButtonWorkMode->setText(tr("Work Mode %1").arg(strData));
+        m_pushButtonWorkMode->show();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::updateErrorState(uint od, QString strData)
+{
+    Global *g = Global::getInstance();
+    if (od == 0x260100)
+        g->errorState1 = strData.toInt();
+    else
+        g->errorState2 = strData.toInt();
+    if (g->errorState1 != Global::kErrorStateUnread && g->errorState2 != Global::kErrorStateUnread) {
+        g->hasError = g->errorState1 != 0 || g->errorState2 != 0;
+        // The error page is not part of this build; its action still shows the state.
+        action(QStringLiteral("actionError_Display"))->setIcon(pictureIcon(g->hasError ? "red" : "green"));
+    }
+}
+
+void MainWindow::updateConnectionState()
+{
+    Global *g = Global::getInstance();
+    switch (g->connectState) {
+    case 0:
+        m_connectButton->setStyleSheet(QStringLiteral("background:#E02040;"));
+        m_connectButton->setToolTip(tr("Disconnected"));
+        m_pushButtonWorkMode->hide();
+        m_pushButtonWarningWord->hide();
+        on_actionCommSetting_triggered();
+        break;
+    case 1:
+        if (!g->hasError)
+            action(QStringLiteral("actionError_Display"))->setIcon(pictureIcon("gray"));
+        m_connectButton->setStyleSheet(QStringLiteral("background:#20E040;"));
+        m_connectButton->setToolTip(tr("Connected"));
+        break;
+    case 2:
+        m_connectButton->setStyleSheet(QString());
+        m_connectButton->setToolTip(tr("Disconnected"));
+        m_pushButtonWorkMode->hide();
+        m_pushButtonWarningWord->hide();
+        break;
+    default:
+        break;
+    }
+    updateStatusBar();
+}
+
+void MainWindow::updateStatusBar()
+{
+    Global *g = Global::getInstance();
+    QString type = readIniValue(sysIniPath(), QStringLiteral("/sys/connection_type"));
+    if (type.isEmpty())
+        type = QStringLiteral("0");
+    g->connectionType = type.toInt();
+    QString prefix;
+    switch (g->connectionType) {
+    case 0:
+        prefix = tr("Current Connection: RS232 ");
+        break;
+    case 1:
+        prefix = tr("Current Connection: RS485 ");
+        break;
+    case 2:
+        prefix = tr("Current Connection: PeakCAN ");
+        break;
+    case 3:
+        prefix = tr("Current Connection: ChuangXinCAN ");
+        break;
+    case 4:
+        prefix = tr("Current Connection: ZlgCAN ");
+        break;
+    default:
+        break;
+    }
+    if (m_statusLabel)
+        m_statusLabel->setText(QStringLiteral("<a href='#'>%1</a>").arg(prefix + g->getConnectStateText()));
+}
+
+void MainWindow::switchMode(bool isDevMode)
+{
+    Global::getInstance()->isDevMode = isDevMode;
+    QAction *a = action(QStringLiteral("actionSwitchMode"));
+    if (isDevMode) {
+        a->setText(tr("Normal Mode"));
+        a->setToolTip(tr("Switch to Normal Mode"));
+    } else {
+        a->setText(tr("Dev Mode"));
+        a->setToolTip(tr("Switch to Develop Mode"));
+    }
+    writeIniValue(sysIniPath(), QStringLiteral("/sys/dev_mode"), isDevMode ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void MainWindow::on_actionSwitchMode_triggered()
+{
+    auto *dialog = SwitchModePasswordDialog::getInstance();
+    if (Global::getInstance()->isDevMode) {
+        emit dialog->sigSwichMode(false);
+        return;
+    }
+    dialog->exec();
+}
+
+void MainWindow::changeDat(QString strDatFilePath)
+{
+    qDebug() << "Change Dat File:" << strDatFilePath;
+    Global *g = Global::getInstance();
+    g->setDatFilePath(strDatFilePath);
+    g->loadODDatabase();
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
+        if (auto *table = qobject_cast<SpecialistTable *>(sub->widget()))
+            table->changeLanguage();
+    }
+    if (g->connectState == 1)
+        g->updateFormulaODValue();
+}
+
+void MainWindow::closeAllSubWindows()
+{
+    m_mdiArea->closeAllSubWindows();
+    // Pages that stay alive when closed are hidden; take them out as well so
+    // that "New" and "Open" start from an empty area.
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
+        if (sub->widget() == CommDialog::getInstance()) {
+            sub->setWidget(nullptr);
+            CommDialog::getInstance()->setParent(nullptr);
+        }
+        m_mdiArea->removeSubWindow(sub);
+        sub->deleteLater();
+    }
+}
+
+void MainWindow::on_actionNew_triggered()
+{
+    closeAllSubWindows();
+}
+
+void MainWindow::prepareTemporaryFolder()
+{
+    QDir dir(SpecialistTable::temporaryDir());
+    if (!dir.exists()) {
+        dir.mkpath(QStringLiteral("."));
+        return;
+    }
+    for (const QString &file : dir.entryList(QDir::Files))
+        dir.remove(file);
+}
+
+bool MainWindow::saveProject(const QString &path)
+{
+    // Written beside the target and renamed over it only when complete, so a
+    // failure never leaves a half-written project where a good one was.
+    const QString temporary = path + QStringLiteral(".saving");
+    QFile::remove(temporary);
+    {
+        QSettings file(temporary, QSettings::IniFormat);
+        file.setIniCodec("UTF-8");
+        file.beginGroup(QStringLiteral("MainWindow"));
+        file.setValue(QStringLiteral("geometry"), geometry());
+        file.setValue(QStringLiteral("isMaximized"), isMaximized());
+        file.endGroup();
+        const QStringList notTables{QStringLiteral("actionRPDO"), QStringLiteral("actionTPDO"),
+                                    QStringLiteral("actionPositionTableModeSpecialist")};
+        for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
+            const QString name = getActionNameBySubWindow(sub);
+            if (name.isEmpty())
+                continue;
+            const bool isTableAction = (name.contains(QLatin1String("Specialist")) && !notTables.contains(name))
+                                       || name == QLatin1String("actionMotorSettings")
+                                       || name == QLatin1String("actionDriver_Properties");
+            auto *table = qobject_cast<SpecialistTable *>(sub->widget());
+            if (isTableAction && table) {
+                file.beginGroup(table->tableName() + QStringLiteral("Table"));
+                for (int r = 0; r < table->tableModel()->rowCount(); ++r) {
+                    const QString unit = table->unitBox(r) ? table->unitBox(r)->currentText() : QString();
+                    file.setValue(QString::number(r), QStringLiteral("%1,%2").arg(table->tableModel()->item(r, 0)->text(), unit));
+                }
+                file.endGroup();
+            }
+            file.beginGroup(name);
+            file.setValue(QStringLiteral("geometry"), sub->geometry());
+            file.setValue(QStringLiteral("isMaximized"), sub->isMaximized());
+            file.endGroup();
+        }
+        file.sync();
+        if (file.status() != QSettings::NoError) {
+            QFile::remove(temporary);
+            return false;
+        }
+    }
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::on_actionSave_triggered()
+{
+    if (m_mdiArea->subWindowList().isEmpty())
+        return;
+    QSettings userSettings;
+    const QString start = userSettings.value(QStringLiteral("zpFilePath"), QDir::homePath()).toString();
+    Global::getInstance()->stopConnectCheck();
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save"), start, tr("ZP Files (*.zp)"));
+    Global::getInstance()->startConnectCheck();
+    if (path.isEmpty())
+        return;
+    userSettings.setValue(QStringLiteral("zpFilePath"), path);
+    if (saveProject(path))
+        QMessageBox::information(this, tr("Save"), tr("Save Successfully!"));
+    else
+        QMessageBox::warning(this, tr("Error"), tr("Failed to save zp file!"));
+}
+
+bool MainWindow::openProject(const QString &path)
+{
+    QFile check(path);
+    if (!check.open(QIODevice::ReadOnly))
+        return false;
+    check.close();
+    QSettings file(path, QSettings::IniFormat);
+    file.setIniCodec("UTF-8");
+    if (file.status() != QSettings::NoError)
+        return false;
+
+    closeAllSubWindows();
+    if (file.childGroups().contains(QStringLiteral("MainWindow"))) {
+        const QRect rect = file.value(QStringLiteral("MainWindow/geometry")).toRect();
+        if (rect.isValid())
+            setGeometry(rect);
+        if (file.value(QStringLiteral("MainWindow/isMaximized")).toBool())
+            showMaximized();
+        else
+            showNormal();
+    }
+    // Groups in file order: table contents first become the tables' copies
+    // in the temporary folder, then the pages are opened.
+    QStringList groups;
+    {
+        QFile raw(path);
+        raw.open(QIODevice::ReadOnly | QIODevice::Text);
+        for (const QByteArray &line : raw.readAll().split('\n')) {
+            const QByteArray t = line.trimmed();
+            if (t.startsWith('[') && t.endsWith(']'))
+                groups << QString::fromUtf8(t.mid(1, t.size() - 2));
+        }
+    }
+    QDir().mkpath(SpecialistTable::temporaryDir());
+    for (const QString &group : qAsConst(groups)) {
+        if (group.contains(QLatin1String("Table"))) {
+            const QString table = QString(group).remove(QStringLiteral("Table"));
+            file.beginGroup(group);
+            QStringList keys = file.childKeys();
+            std::sort(keys.begin(), keys.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+            QString text = QLatin1Char('[') + table + QStringLiteral("]\n");
+            int n = 0;
+            for (const QString &key : qAsConst(keys))
+                text += QStringLiteral("%1=%2\n").arg(++n).arg(file.value(key).toString().section(QLatin1Char(','), 0, 0));
+            file.endGroup();
+            QSaveFile out(SpecialistTable::temporaryDir() + QLatin1Char('/') + table + QStringLiteral(".ini"));
+            if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.commit())
+                qWarning() << "cannot write" << out.fileName();
+        } else if (group.contains(QLatin1String("action"))) {
+            QAction *a = action(group);
+            if (!a) {
+                qWarning() << "Failed to find action with name:" << group;
+                continue;
+            }
+            a->trigger();
+            QMdiSubWindow *sub = getSubWindowByActionName(group);
+            if (!sub) {
+                qWarning() << "Failed to find subwindow for action name:" << group;
+                continue;
+            }
+            const QRect rect = file.value(group + QStringLiteral("/geometry")).toRect();
+            if (rect.isValid())
+                sub->setGeometry(rect);
+            if (file.value(group + QStringLiteral("/isMaximized")).toBool())
+                sub->showMaximized();
+        }
+    }
+    return true;
+}
+
+void MainWindow::on_actionOpen_triggered()
+{
+    QSettings userSettings;
+    const QString start = userSettings.value(QStringLiteral("zpFilePath"), QDir::homePath()).toString();
+    Global::getInstance()->stopConnectCheck();
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open"), start, tr("ZP Files (*.zp)"));
+    Global::getInstance()->startConnectCheck();
+    if (path.isEmpty())
+        return;
+    userSettings.setValue(QStringLiteral("zpFilePath"), path);
+    if (openProject(path))
+        QMessageBox::information(this, tr("Open"), tr("Open Successfully!"));
+    else
+        QMessageBox::warning(this, tr("Error"), tr("Failed to open the ZP file."));
+}
+
+void MainWindow::paintEvent(QPaintEvent *event)
+{
+    Global *g = Global::getInstance();
+    // A long paint must not be taken for silence on the link.
+    if (g->connectTimer && g->connectTimer->isActive()) {
+        g->stopConnectCheck();
+        QTimer::singleShot(5, g, &Global::startConnectCheck);
+    }
+    QMainWindow::paintEvent(event);
+    if (m_startPicture.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRect area(m_mdiArea->mapTo(this, QPoint(0, 0)), m_mdiArea->size());
+    const double scale = qMin(double(area.width()) / m_startPicture.width(), double(area.height()) / m_startPicture.height());
+    const QSize size(qRound(m_startPicture.width() * scale), qRound(m_startPicture.height() * scale));
+    QRect target(QPoint(0, 0), size);
+    target.moveCenter(area.center());
+    painter.drawPixmap(target, m_startPicture);
+}
+
+void MainWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    update();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    Global *g = Global::getInstance();
+    g->stopConnectCheck();
+    delete g->connectTimer;
+    g->connectTimer = nullptr;
+    // Tables write their copies when they close; close them first so the
+    // folder can go.
+    m_mdiArea->closeAllSubWindows();
+    QDir(SpecialistTable::temporaryDir()).removeRecursively();
+    event->accept();
+    QApplication::exit(0);
+}

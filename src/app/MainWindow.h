@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QPixmap>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QPushButton;
+class QToolBar;
+class QToolButton;
+class MyObserver;
+class SpecialistTable;
+
+// The one top-level window: menus, tool bar, the strip of live values, the
+// MDI area holding every page, the status bar with the connection state, and
+// project files that save and restore the open pages.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    QMdiArea *mdiArea() const { return m_mdiArea; }
+    QAction *action(const QString &objectName) const;
+    QLabel *statusLabel() const { return m_statusLabel; }
+    QLineEdit *liveValueField(int i) const { return m_valueFields.value(i); }
+    QComboBox *liveUnitBox(int i) const { return m_unitBoxes.value(i); }
+    QPushButton *workModeButton() const { return m_pushButtonWorkMode; }
+    QPushButton *warningWordButton() const { return m_pushButtonWarningWord; }
+    QToolButton *connectButton() const { return m_connectButton; }
+
+    // Finds a sub-window by its title; restores, shows and activates it.
+    bool activateExistingSubWindow(const QString &title);
+    QMdiSubWindow *getSubWindowByActionName(const QString &actionName) const;
+    QString getActionNameBySubWindow(QMdiSubWindow *subWindow) const;
+
+    // Project files (.zp): the window, the open pages and the table contents.
+    bool saveProject(const QString &path);
+    bool openProject(const QString &path);
+
+    // The parameter table name an action opens ("actionBasicOperationSpecialist" -> "BasicOperation").
+    static QString tableNameOfAction(const QString &actionName);
+
+signals:
+    void sigConnectClicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+public slots:
+    void actionSpecialist_triggered_slot();
+    void updateConnectionState();
+    void on_actionCommSetting_triggered();
+    void resizeSubWindow(SpecialistTable *specialistTable);
+    void updateErrorState(uint od, QString strData);
+    void registerOD();
+    void dealReceiveData(uint od, QString strData);
+    void on_actionChinese_triggered();
+    void on_actionEnglish_triggered();
+    void on_actionDriver_Properties_triggered();
+    void on_actionNew_triggered();
+    void on_actionOpen_triggered();
+    void on_actionSave_triggered();
+    void on_actionSwitchMode_triggered();
+    void insertSubWindowToActionHash(QMdiSubWindow *subWindow, QString actionName);
+    void updateStatusBar();
+    void changeLanguage();
+    void switchMode(bool isDevMode);
+    void changeDat(QString strDatFilePath);
+
+private:
+    struct ActionSpec;
+    void buildActions();
+    void buildMenus();
+    void buildToolBar();
+    void buildCentralArea();
+    void retranslate();
+    QMdiSubWindow *openTable(const QString &title, const QString &tableName, const QString &actionName);
+    void prepareTemporaryFolder();
+    void closeAllSubWindows();
+
+    QHash<QString, QAction *> m_actions;
+    QList<QPair<QAction *, QByteArray>> m_actionTexts; // action and its English source text
+    QList<QPair<QMenu *, QByteArray>> m_menuTitles;
+    QToolBar *m_toolBar = nullptr;
+    QMdiArea *m_mdiArea = nullptr;
+    QPushButton *m_pushButtonWorkMode = nullptr;
+    QPushButton *m_pushButtonWarningWord = nullptr;
+    QList<QLabel *> m_valueLabels;
+    QList<QLineEdit *> m_valueFields;
+    QList<QComboBox *> m_unitBoxes;
+    QToolButton *m_connectButton = nullptr;
+    QToolButton *m_writeSettingsButton = nullptr;
+    QToolButton *m_readSettingsButton = nullptr;
+    QLabel *m_statusLabel = nullptr;
+    MyObserver *m_observer = nullptr;
+    QPixmap m_startPicture;
+    QHash<QMdiSubWindow *, QString> m_subWindowToActionName;
+    QHash<QString, QMdiSubWindow *> m_actionNameToSubWindow;
+
+    const QList<quint32> m_monitorODs{0x604100, 0x606300, 0x606400, 0x606C00, 0x607800};
+    const QList<quint32> m_stateODs{0x260100, 0x260200, 0x260501, 0x260504, 0x606100, 0x268000};
+};

@@ -1,0 +1,240 @@
+// The main window: sub-windows found again instead of opened twice, table
+// heights, project files, the automatic database choice, the mode switch and
+// the language switch.
+#include "PageTestSupport.h"
+#include "app/IniSettings.h"
+#include "app/MainWindow.h"
+#include "app/MyLinguist.h"
+#include "app/SwitchModePasswordDialog.h"
+#include "views/SpecialistTable.h"
+#include "views/UnitComboBox.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QtTest>
+
+using namespace serialtest;
+
+namespace {
+QMdiSubWindow *subWindowTitled(MainWindow &w, const QString &title)
+{
+    for (QMdiSubWindow *sub : w.mdiArea()->subWindowList())
+        if (sub->windowTitle() == title)
+            return sub;
+    return nullptr;
+}
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+    pagetest::Installation m_install;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_install.isValid());
+        MyLinguist::getInstance()->setCurrentLanguage(QStringLiteral("English"));
+    }
+    void init()
+    {
+        Global *g = Global::getInstance();
+        g->setDatFilePath(QStringLiteral("./marlo.dat3"));
+        QVERIFY(g->loadODDatabase());
+        g->manualDatSelected = false;
+        QDir(SpecialistTable::temporaryDir()).removeRecursively();
+    }
+
+    void subWindowsAreFoundAgain()
+    {
+        MainWindow w;
+        w.show();
+        QAction *basic = w.action(QStringLiteral("actionBasicOperationSpecialist"));
+        basic->trigger();
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        QMdiSubWindow *sub = w.mdiArea()->subWindowList().first();
+        QCOMPARE(sub->windowTitle(), QStringLiteral("Basic Operation Specialist"));
+        QCOMPARE(w.getSubWindowByActionName(QStringLiteral("actionBasicOperationSpecialist")), sub);
+
+        sub->showMinimized();
+        basic->trigger();
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        QVERIFY(!sub->isMinimized());
+        sub->hide();
+        basic->trigger();
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        QVERIFY(sub->isVisible());
+        QCOMPARE(w.mdiArea()->activeSubWindow(), sub);
+
+        // A closed table leaves the registry.
+        sub->close();
+        QTRY_VERIFY(!w.getSubWindowByActionName(QStringLiteral("actionBasicOperationSpecialist")));
+    }
+
+    void tableHeightFollowsItsRows_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("height");
+        QTest::newRow("40 rows are capped at 27") << 40 << 27 * 23 + 83;
+        QTest::newRow("5 rows") << 5 << 5 * 23 + 83;
+    }
+    void tableHeightFollowsItsRows()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, height);
+        MainWindow w; // empties "Temporary" as it starts
+        w.showNormal();
+        w.resize(1385, 1000); // room for the tallest table
+        QVERIFY(QDir().mkpath(SpecialistTable::temporaryDir()));
+        QFile f(SpecialistTable::temporaryDir() + "/VelocityLoop.ini");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[VelocityLoop]\n");
+        for (int i = 1; i <= rows; ++i)
+            f.write(QStringLiteral("%1=606C00\n").arg(i).toLatin1());
+        f.close();
+        w.action(QStringLiteral("actionVelocityLoopSpecialist"))->trigger();
+        QMdiSubWindow *sub = subWindowTitled(w, QStringLiteral("Velocity Loop Specialist"));
+        QVERIFY(sub);
+        QCOMPARE(sub->height(), height);
+        QCOMPARE(sub->width(), 493);
+    }
+
+    void projectFileRoundTrip()
+    {
+        const QString path = m_install.path(QStringLiteral("project.zp"));
+        QRect basicGeometry;
+        QStringList motorKeys;
+        {
+            MainWindow w;
+            w.showNormal();
+            w.action(QStringLiteral("actionBasicOperationSpecialist"))->trigger();
+            w.action(QStringLiteral("actionMotorSettings"))->trigger();
+            QMdiSubWindow *basic = w.getSubWindowByActionName(QStringLiteral("actionBasicOperationSpecialist"));
+            basic->setGeometry(20, 30, 533, 400);
+            basicGeometry = basic->geometry();
+            auto *motor = qobject_cast<SpecialistTable *>(
+                w.getSubWindowByActionName(QStringLiteral("actionMotorSettings"))->widget());
+            motor->setCurrentIndex(motor->tableModel()->index(0, 0));
+            motor->deleteCurrentRow();
+            motorKeys = motor->keyList();
+            QVERIFY(w.saveProject(path));
+        }
+        QDir(SpecialistTable::temporaryDir()).removeRecursively();
+
+        MainWindow w;
+        w.showNormal();
+        QVERIFY(w.openProject(path));
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 2);
+        QMdiSubWindow *basic = w.getSubWindowByActionName(QStringLiteral("actionBasicOperationSpecialist"));
+        QVERIFY(basic);
+        QCOMPARE(basic->geometry(), basicGeometry);
+        auto *motor = qobject_cast<SpecialistTable *>(w.getSubWindowByActionName(QStringLiteral("actionMotorSettings"))->widget());
+        QVERIFY(motor);
+        QCOMPARE(motor->keyList(), motorKeys);
+
+        // A save that cannot complete leaves the previous file as it was.
+        const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        QVERIFY(!w.saveProject(path + QStringLiteral("/inside-a-file.zp")));
+        QFile again(path);
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), before);
+        QVERIFY(!w.openProject(m_install.path(QStringLiteral("missing.zp"))));
+    }
+
+    void databaseFollowsTheDriveModelOncePerConnection()
+    {
+        SimProcess sim(m_install.databasePath(), {QStringLiteral("--model"), QStringLiteral("MARLO-RV1X5 V2.01")});
+        QVERIFY(sim.isReady());
+        MainWindow w;
+        LinkHarness h;
+        QVERIFY(h.connectTo(sim.port(), {0x604100}, {0x100A00}));
+        QTRY_COMPARE_WITH_TIMEOUT(Global::getInstance()->datFilePath(), QStringLiteral("./marlo_RV1X5.dat3"), 10000);
+        QVERIFY(Global::getInstance()->contains(0x222000)); // an object only that model has
+        // The reload starts the connection over; the next version reply confirms the choice.
+        QTRY_VERIFY_WITH_TIMEOUT(Global::getInstance()->datChecked, 10000);
+        QCOMPARE(Global::getInstance()->datFilePath(), QStringLiteral("./marlo_RV1X5.dat3"));
+
+        // Later version replies of the same connection change nothing.
+        Global::getInstance()->setDatFilePath(QStringLiteral("./marlo.dat3"));
+        const int seen = h.publishedFor(0x100A00).size();
+        QTRY_VERIFY_WITH_TIMEOUT(h.publishedFor(0x100A00).size() > seen + 1, 10000);
+        QCOMPARE(Global::getInstance()->datFilePath(), QStringLiteral("./marlo.dat3"));
+
+        // A database picked by hand is never replaced.
+        Global::getInstance()->manualDatSelected = true;
+        Global::getInstance()->datChecked = false; // as on the next connection
+        const int seen2 = h.publishedFor(0x100A00).size();
+        QTRY_VERIFY_WITH_TIMEOUT(h.publishedFor(0x100A00).size() > seen2 + 1, 10000);
+        QCOMPARE(Global::getInstance()->datFilePath(), QStringLiteral("./marlo.dat3"));
+        QVERIFY(Global::getInstance()->datChecked);
+    }
+
+    void developerModeNeedsTheExactPassword()
+    {
+        MainWindow w;
+        auto *dialog = SwitchModePasswordDialog::getInstance();
+        QSignalSpy spy(dialog, &SwitchModePasswordDialog::sigSwichMode);
+        QPushButton *ok = dialog->findChild<QPushButton *>(QStringLiteral("pushButtonOK"));
+        dialog->show();
+        dialog->passwordEdit()->setText(QStringLiteral("4719305 "));
+        ok->click();
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(dialog->passwordEdit()->styleSheet().contains(QLatin1String("red")));
+        dialog->passwordEdit()->setText(QStringLiteral("4719305"));
+        ok->click();
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.last().at(0).toBool(), true);
+        QVERIFY(Global::getInstance()->isDevMode);
+        QCOMPARE(w.action(QStringLiteral("actionSwitchMode"))->text(), QStringLiteral("Normal Mode"));
+        QCOMPARE(readIniValue(sysIniPath(), QStringLiteral("/sys/dev_mode")), QStringLiteral("1"));
+
+        // Leaving developer mode asks for nothing.
+        w.action(QStringLiteral("actionSwitchMode"))->trigger();
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.last().at(0).toBool(), false);
+        QVERIFY(!Global::getInstance()->isDevMode);
+        QCOMPARE(w.action(QStringLiteral("actionSwitchMode"))->text(), QStringLiteral("Dev Mode"));
+    }
+
+    void languageSwitchRetranslates()
+    {
+        MainWindow w;
+        w.show();
+        w.action(QStringLiteral("actionBasicOperationSpecialist"))->trigger();
+        QMdiSubWindow *sub = w.mdiArea()->subWindowList().first();
+        auto *table = qobject_cast<SpecialistTable *>(sub->widget());
+        const QString englishName = table->tableModel()->item(0, 1)->text();
+
+        MyLinguist::getInstance()->setCurrentLanguage(QStringLiteral("Chinese"));
+        QCOMPARE(sub->windowTitle(), QStringLiteral("基本操作 专家"));
+        QCOMPARE(table->tableModel()->item(0, 1)->text(), Global::getInstance()->getODInfo(0x606000).objectNameCh);
+        QVERIFY(table->tableModel()->item(0, 1)->text() != englishName);
+        QCOMPARE(w.action(QStringLiteral("actionSave"))->text(), QStringLiteral("保存"));
+        QVERIFY(w.statusLabel()->text().contains(QStringLiteral("当前连接")));
+
+        MyLinguist::getInstance()->setCurrentLanguage(QStringLiteral("English"));
+        QCOMPARE(sub->windowTitle(), QStringLiteral("Basic Operation Specialist"));
+        QCOMPARE(table->tableModel()->item(0, 1)->text(), englishName);
+        QCOMPARE(w.action(QStringLiteral("actionEnglish"))->text(), QStringLiteral("*English"));
+    }
+
+    void pagesNotInThisBuildAreDisabled()
+    {
+        MainWindow w;
+        for (const char *name : {"actionScope", "actionDigital_In", "actionError_History", "actionLoad_Firmware",
+                                 "actionObject_Dictionary", "actionChange_Dat"})
+            QVERIFY2(!w.action(QLatin1String(name))->isEnabled(), name);
+        for (const char *name : {"actionBasicOperationSpecialist", "actionCommSetting", "actionSave", "actionSwitchMode"})
+            QVERIFY2(w.action(QLatin1String(name))->isEnabled(), name);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"

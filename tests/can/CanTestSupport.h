@@ -39,17 +39,25 @@ constexpr quint32 kAbortCode = 0x06020000;
 // The string of 0x100A: ten bytes, sent as one segment of seven and one of three.
 inline QString softwareText() { return QStringLiteral("MS3-V1.234"); }
 
+// A virtual bus of this test process's own (its own TCP port), so that other
+// programs using the virtual bus on the same machine do not talk into it.
+inline QString busChannel(int channel)
+{
+    static const int port = 36000 + static_cast<int>(QCoreApplication::applicationPid() % 2000);
+    return QStringLiteral("tcp://127.0.0.1:%1/can%2").arg(port).arg(channel);
+}
+
 // Points the adapters at the virtual bus. Must run before the adapters are
 // first used (they read the environment when created).
 inline void useVirtualBus()
 {
     qputenv("MARLO_CONTROLCAN_BACKEND", "virtualcan");
-    qputenv("MARLO_CONTROLCAN_CHANNELS", "can0,can1");
+    qputenv("MARLO_CONTROLCAN_CHANNELS", (busChannel(0) + QLatin1Char(',') + busChannel(1)).toLatin1());
     qputenv("MARLO_PEAKCAN_PLUGIN", "virtualcan");
     qputenv("MARLO_SOCKETCAN_PLUGIN", "virtualcan");
 }
 
-// The simulator in a process of its own, serving node 1 on virtualcan can0.
+// The simulator in a process of its own, serving node 1 on channel 0 of the bus.
 // Started first, it hosts the bus.
 class SimProcess
 {
@@ -57,7 +65,7 @@ public:
     bool start(const QString &dbPath, const QStringList &extra = {})
     {
         m_process.setProgram(QStringLiteral(MARLO_STAGE_DIR "/marlo-drive-sim"));
-        m_process.setArguments(QStringList{QStringLiteral("--can"), QStringLiteral("virtualcan:can0"),
+        m_process.setArguments(QStringList{QStringLiteral("--can"), QStringLiteral("virtualcan:") + busChannel(0),
                                            QStringLiteral("--db"), dbPath, QStringLiteral("--model"), softwareText(),
                                            QStringLiteral("--abort"), QStringLiteral("606C00:06020000")}
                                + extra);
@@ -108,7 +116,7 @@ public:
     bool open()
     {
         QString error;
-        m_device.reset(QCanBus::instance()->createDevice(QStringLiteral("virtualcan"), QStringLiteral("can0"), &error));
+        m_device.reset(QCanBus::instance()->createDevice(QStringLiteral("virtualcan"), busChannel(0), &error));
         if (!m_device || !m_device->connectDevice())
             return false;
         connect(m_device.get(), &QCanBusDevice::framesReceived, this, [this] {
@@ -205,7 +213,7 @@ public:
         g->driverID = node;
         bool opened = false;
         if (type == 2) {
-            opened = PeakCanThread::getInstance()->open(QStringLiteral("can0"), 1000000);
+            opened = PeakCanThread::getInstance()->open(busChannel(0), 1000000);
         } else if (type == 3) {
             CANThread *t = CANThread::getInstance();
             t->setDeviceType(VCI_USBCAN2);
@@ -214,7 +222,7 @@ public:
             t->setBaudRate(1000);
             opened = t->open();
         } else if (type == 4) {
-            opened = SocketCanThread::getInstance()->open(QStringLiteral("can0"), 500000);
+            opened = SocketCanThread::getInstance()->open(busChannel(0), 500000);
         }
         if (!opened)
             return false;

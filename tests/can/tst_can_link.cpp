@@ -283,7 +283,7 @@ private slots:
         } else {
             CanBusThread *t = type == 2 ? static_cast<CanBusThread *>(PeakCanThread::getInstance())
                                         : static_cast<CanBusThread *>(SocketCanThread::getInstance());
-            opened = t->open(QStringLiteral("can1"), 250000);
+            opened = t->open(busChannel(1), 250000);
             adapter = t;
             send = [t](const QByteArray &d) { t->send(d); };
             close = [t] { t->close(); };
@@ -292,7 +292,7 @@ private slots:
         QSignalSpy received(adapter, SIGNAL(sigReceiveData(QByteArray)));
         // On can1 only the test and the adapter are on the bus.
         QString error;
-        std::unique_ptr<QCanBusDevice> peer(QCanBus::instance()->createDevice(QStringLiteral("virtualcan"), QStringLiteral("can1"), &error));
+        std::unique_ptr<QCanBusDevice> peer(QCanBus::instance()->createDevice(QStringLiteral("virtualcan"), busChannel(1), &error));
         QVERIFY(peer && peer->connectDevice());
         QVERIFY(QTest::qWaitFor([&] { return peer->state() == QCanBusDevice::ConnectedState; }, 5000));
         QList<QByteArray> sentByAdapter;
@@ -369,7 +369,8 @@ private slots:
         QCOMPARE(VCI_Receive(VCI_USBCAN2, 7, 0, &obj, 1, 0), 0u);
 
         const DWORD dev = 3; // device 3: channels from the list's entries 6 and 7
-        qputenv("MARLO_CONTROLCAN_CHANNELS", "can0,can1,can0,can1,can0,can1,can1,can0");
+        const QString c0 = busChannel(0), c1 = busChannel(1);
+        qputenv("MARLO_CONTROLCAN_CHANNELS", QStringList({c0, c1, c0, c1, c0, c1, c1, c0}).join(QLatin1Char(',')).toLatin1());
         QCOMPARE(VCI_OpenDevice(VCI_USBCAN2, dev, 0), 1u);
         QCOMPARE(VCI_OpenDevice(VCI_USBCAN2, dev, 0), 0u); // already open
         QCOMPARE(VCI_StartCAN(VCI_USBCAN2, dev, 0), 0u);   // not initialised
@@ -387,7 +388,7 @@ private slots:
         QCOMPARE(int(info.ChannelCount), 2);
 
         QString error;
-        std::unique_ptr<QCanBusDevice> peer(QCanBus::instance()->createDevice(QStringLiteral("virtualcan"), QStringLiteral("can1"), &error));
+        std::unique_ptr<QCanBusDevice> peer(QCanBus::instance()->createDevice(QStringLiteral("virtualcan"), busChannel(1), &error));
         QVERIFY(peer && peer->connectDevice());
         QVERIFY(QTest::qWaitFor([&] { return peer->state() == QCanBusDevice::ConnectedState; }, 5000));
         QList<QCanBusFrame> atPeer;
@@ -425,7 +426,7 @@ private slots:
         QCOMPARE(VCI_Receive(VCI_USBCAN2, dev, 0, got, 4, 0), 0u);
         QCOMPARE(VCI_Transmit(VCI_USBCAN2, dev, 0, out, 1), 0u);
         QCOMPARE(VCI_CloseDevice(VCI_USBCAN2, dev), 0u);
-        qputenv("MARLO_CONTROLCAN_CHANNELS", "can0,can1");
+        useVirtualBus();
     }
 
     // CANThread: an unlisted bit rate or a missing backend fails the open and

@@ -28,6 +28,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+// Full allocation stacks under the leak checker, so that the leaks of Qt's
+// offscreen platform can be told apart (see tests/lsan.supp).
+extern "C" const char *__asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
 namespace {
 // A pseudo-terminal whose slave end the dialog opens as a serial port.
 class Pty

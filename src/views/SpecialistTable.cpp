@@ -48,7 +48,8 @@ SpecialistTable::SpecialistTable(const QString &tableName, QWidget *parent)
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionResizeMode(ColValue, QHeaderView::Stretch);
-    setColumnWidth(ColIndex, 65);
+    // 65 pixels, or what six hex digits need in the table's font.
+    setColumnWidth(ColIndex, qMax(65, fontMetrics().horizontalAdvance(QStringLiteral("DDDDDD")) + 12));
     setColumnWidth(ColName, 180);
     setColumnWidth(ColUnit, 85);
     verticalHeader()->setDefaultSectionSize(kRowHeight);

@@ -556,8 +556,9 @@ void MainWindow::on_actionCommSetting_triggered()
 
 void MainWindow::dealReceiveData(uint od, QString strData)
 {
+    // Only Global's atomic flags are used here; the request lock is not
+    // taken, so that values reach the window without waiting for the link.
     Global *g = Global::getInstance();
-    MySpinLockGuard guard(g->m_spinLock);
     switch (od) {
     case 0x100A00: {
         if (g->datChecked)

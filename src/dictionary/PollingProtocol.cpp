@@ -143,8 +143,13 @@ void PollingProtocol::write(quint32 od, quint8 cmd, quint32 data)
 void PollingProtocol::writeArray(const QByteArray &frame)
 {
     MySpinLockGuard guard(m_global->m_spinLock);
-    if (m_global->commState != 4 && m_lastFrameNsecs >= 0 && clockNsecs() - m_lastFrameNsecs < kSpacingNs)
-        QThread::msleep(kFrameSpacingMs);
+    // At least 10 ms between frames outside a download: wait only for what is
+    // left of them, so the link runs at the rate the spacing allows.
+    if (m_global->commState != 4 && m_lastFrameNsecs >= 0) {
+        const qint64 left = kSpacingNs - (clockNsecs() - m_lastFrameNsecs);
+        if (left > 0)
+            QThread::usleep(static_cast<unsigned long>((left + 999) / 1000));
+    }
     m_lastFrameNsecs = clockNsecs();
     m_sendArray = frame;
     if (!transmit(frame))

@@ -29,7 +29,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -788,18 +787,27 @@ bool MainWindow::saveProject(const QString &path)
     return true;
 }
 
+QString MainWindow::askProjectPath(bool forSaving)
+{
+    QSettings userSettings;
+    const QString start = userSettings.value(QStringLiteral("zpFilePath"), QDir::homePath()).toString();
+    // The wait in the dialog is not silence of the drive.
+    Global::getInstance()->stopConnectCheck();
+    const QString path = forSaving ? QFileDialog::getSaveFileName(this, tr("Save"), start, tr("ZP Files (*.zp)"))
+                                   : QFileDialog::getOpenFileName(this, tr("Open"), start, tr("ZP Files (*.zp)"));
+    Global::getInstance()->startConnectCheck();
+    if (!path.isEmpty())
+        userSettings.setValue(QStringLiteral("zpFilePath"), path);
+    return path;
+}
+
 void MainWindow::on_actionSave_triggered()
 {
     if (m_mdiArea->subWindowList().isEmpty())
         return;
-    QSettings userSettings;
-    const QString start = userSettings.value(QStringLiteral("zpFilePath"), QDir::homePath()).toString();
-    Global::getInstance()->stopConnectCheck();
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save"), start, tr("ZP Files (*.zp)"));
-    Global::getInstance()->startConnectCheck();
+    const QString path = askProjectPath(true);
     if (path.isEmpty())
         return;
-    userSettings.setValue(QStringLiteral("zpFilePath"), path);
     if (saveProject(path))
         QMessageBox::information(this, tr("Save"), tr("Save Successfully!"));
     else
@@ -844,16 +852,13 @@ bool MainWindow::openProject(const QString &path)
         if (group.contains(QLatin1String("Table"))) {
             const QString table = QString(group).remove(QStringLiteral("Table"));
             file.beginGroup(group);
-            QStringList keys = file.childKeys();
-            std::sort(keys.begin(), keys.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
-            QString text = QLatin1Char('[') + table + QStringLiteral("]\n");
-            int n = 0;
-            for (const QString &key : qAsConst(keys))
-                text += QStringLiteral("%1=%2\n").arg(++n).arg(file.value(key).toString().section(QLatin1Char(','), 0, 0));
+            QStringList rows = file.childKeys();
+            std::sort(rows.begin(), rows.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+            QStringList objectKeys;
+            for (const QString &row : qAsConst(rows))
+                objectKeys << file.value(row).toString().section(QLatin1Char(','), 0, 0);
             file.endGroup();
-            QSaveFile out(SpecialistTable::temporaryDir() + QLatin1Char('/') + table + QStringLiteral(".ini"));
-            if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.commit())
-                qWarning() << "cannot write" << out.fileName();
+            SpecialistTable::writeTableFile(table, objectKeys);
         } else if (group.contains(QLatin1String("action"))) {
             QAction *a = action(group);
             if (!a) {
@@ -878,14 +883,9 @@ bool MainWindow::openProject(const QString &path)
 
 void MainWindow::on_actionOpen_triggered()
 {
-    QSettings userSettings;
-    const QString start = userSettings.value(QStringLiteral("zpFilePath"), QDir::homePath()).toString();
-    Global::getInstance()->stopConnectCheck();
-    const QString path = QFileDialog::getOpenFileName(this, tr("Open"), start, tr("ZP Files (*.zp)"));
-    Global::getInstance()->startConnectCheck();
+    const QString path = askProjectPath(false);
     if (path.isEmpty())
         return;
-    userSettings.setValue(QStringLiteral("zpFilePath"), path);
     if (openProject(path))
         QMessageBox::information(this, tr("Open"), tr("Open Successfully!"));
     else

@@ -88,6 +88,7 @@ private:
     QMdiSubWindow *openTable(const QString &title, const QString &tableName, const QString &actionName);
     void prepareTemporaryFolder();
     void closeAllSubWindows();
+    QString askProjectPath(bool forSaving);
 
     QHash<QString, QAction *> m_actions;
     QList<QPair<QAction *, QByteArray>> m_actionTexts; // action and its English source text

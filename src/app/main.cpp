@@ -21,8 +21,12 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCoreApplication::addLibraryPath(QStringLiteral("./"));
 
-    // The family the pages are designed for; Qt falls back to an installed
-    // CJK font (WenQuanYi Micro Hei on Debian) where it is missing.
+    // The pages are designed for the YaHei family; where it is missing, the
+    // nearest installed CJK sans serif stands in for every spelling of it.
+    for (const char *family : {"Microsoft YaHei UI", "Microsoft YaHei", "Microsoft Yahei"})
+        QFont::insertSubstitutions(QLatin1String(family), {QStringLiteral("WenQuanYi Micro Hei"),
+                                                          QStringLiteral("Noto Sans CJK SC"),
+                                                          QStringLiteral("Droid Sans Fallback")});
     QFont font(QStringLiteral("Microsoft YaHei UI"));
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setPixelSize(12);

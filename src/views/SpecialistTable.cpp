@@ -416,12 +416,20 @@ void SpecialistTable::changeLanguage()
 
 bool SpecialistTable::saveTableFile() const
 {
+    QStringList keys;
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        keys << m_model->item(r, ColIndex)->text();
+    return writeTableFile(m_tableName, keys);
+}
+
+bool SpecialistTable::writeTableFile(const QString &tableName, const QStringList &objectKeys)
+{
     if (!QDir().mkpath(temporaryDir()))
         return false;
-    QString text = QLatin1Char('[') + m_tableName + QStringLiteral("]\n");
-    for (int r = 0; r < m_model->rowCount(); ++r)
-        text += QStringLiteral("%1=%2\n").arg(r + 1).arg(m_model->item(r, ColIndex)->text());
-    QSaveFile file(temporaryDir() + QLatin1Char('/') + m_tableName + QStringLiteral(".ini"));
+    QString text = QLatin1Char('[') + tableName + QStringLiteral("]\n");
+    for (int i = 0; i < objectKeys.size(); ++i)
+        text += QStringLiteral("%1=%2\n").arg(i + 1).arg(objectKeys.at(i));
+    QSaveFile file(temporaryDir() + QLatin1Char('/') + tableName + QStringLiteral(".ini"));
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
         qWarning() << "cannot write the table file" << file.fileName() << ":" << file.errorString();
         return false;

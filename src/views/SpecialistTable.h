@@ -32,9 +32,11 @@ public:
     // The table file a table reads: its copy in the temporary folder when it
     // exists, else the one in "./sys/".
     static QString tableFilePath(const QString &tableName);
-    // Writes the table's rows to its copy in the temporary folder; the file is
-    // replaced only once it has been written whole.
+    // Writes the table's rows to its copy in the temporary folder.
     bool saveTableFile() const;
+    // Writes a table file listing the object keys into the temporary folder;
+    // the file is replaced only once it has been written whole.
+    static bool writeTableFile(const QString &tableName, const QStringList &objectKeys);
 
 signals:
     void sigShowDictionary(uint od, int lineNum, QString strWindowName);

@@ -1,10 +1,13 @@
 #include "Drive.h"
 
+#include "SimDefaults.h"
 #include "SimObjects.h"
 #include "dictionary/Global.h"
 
 #include <QFileInfo>
 #include <QTimer>
+
+#include <cmath>
 
 using namespace SimObjects;
 
@@ -13,6 +16,10 @@ namespace {
 // is skipped rather than computed.
 constexpr qint64 kMaxCatchUpTicks = 160000;
 constexpr qint64 kHelloWindowMs = 3000;
+
+// Thermal time constant of the load estimates.
+constexpr double kLoadTimeConstantS = 10.0;
+constexpr double kPi = 3.14159265358979323846;
 } // namespace
 
 Drive::Drive(const SimConfig &config, QObject *parent)
@@ -48,6 +55,12 @@ bool Drive::load(QString *error)
         return false;
     }
     m_store.loadFromDictionary(m_config.model);
+    const QList<quint32> unconverted =
+        SimDefaults::apply(m_store, SimDefaults::supplyForModel(m_config.model), m_config.nodeId);
+    if (m_config.verbose) {
+        for (quint32 od : unconverted)
+            qWarning("marlo-drive-sim: no default for %06X: the database has no such unit for it", od);
+    }
     m_errors.setPhysicalInputs(m_config.inputs);
     m_clock.start();
     m_ticksDone = 0;
@@ -105,16 +118,43 @@ void Drive::advance()
     t.deceleration = m_store.raw(ProfileDeceleration);
     m_motor.setTargets(t);
     const double dt = kTickNs * 1e-9;
-    for (qint64 i = 0; i < todo; ++i) {
-        m_motor.step(dt);
-        m_scope.tick();
+    while (todo > 0) {
+        const qint64 n = todo;
+        for (qint64 i = 0; i < n; ++i) {
+            m_motor.step(dt);
+            m_scope.tick();
+        }
+        if (m_motor.state() == MotorModel::State::OperationEnabled)
+            m_enabledTicks += n;
+        updateLoads(static_cast<double>(n) * dt);
+        todo -= n;
     }
     updateLiveObjects();
 }
 
+double Drive::countsPerTurn() const
+{
+    const double increments = m_store.raw(EncoderIncrements);
+    const double revolutions = m_store.raw(EncoderRevolutions);
+    return increments > 0 && revolutions > 0 ? increments / revolutions : MotorModel::kCountsPerTurn;
+}
+
+void Drive::updateLoads(double seconds)
+{
+    // I2t: the square of the current relative to the rated one, filtered.
+    const double iq = std::fabs(static_cast<double>(m_motor.currentReading()));
+    const double motorRatedPeak = m_store.raw(RatedCurrent) * std::sqrt(2.0);
+    const double driveRatedPeak = m_store.raw(DriveRatedCurrent) * 1000.0 * std::sqrt(2.0);
+    const double motorTarget = motorRatedPeak > 0 ? 1000.0 * std::pow(iq / motorRatedPeak, 2) : 0.0;
+    const double driveTarget = driveRatedPeak > 0 ? 1000.0 * std::pow(iq / driveRatedPeak, 2) : 0.0;
+    const double a = 1.0 - std::exp(-seconds / kLoadTimeConstantS);
+    m_motorLoad += (motorTarget - m_motorLoad) * a;
+    m_driveLoad += (driveTarget - m_driveLoad) * a;
+}
+
 void Drive::updateLiveObjects()
 {
-    m_errors.setMinutes(120 + static_cast<quint32>(m_clock.isValid() ? m_clock.elapsed() / 60000 : 0));
+    m_errors.setMinutes(powerOnMinutes());
     m_errors.refresh(m_motor.state() == MotorModel::State::OperationEnabled);
     const bool reported = m_errors.faultReported();
     if (reported && m_motor.state() != MotorModel::State::Fault)
@@ -125,6 +165,47 @@ void Drive::updateLiveObjects()
     for (quint32 od : {StatusWord, PositionActual, PositionActualInternal, VelocityActual, CurrentActual,
                        TorqueActual, ModeDisplay})
         m_store.setRaw(od, sampleValue(od));
+
+    // The loops: demand = actual + the lag of the position loop.
+    const double v = m_motor.velocity();
+    const double kp = m_store.raw(PosLoopKp) / 10.0;
+    const double lag = kp > 0 ? v / kp * (1.0 - qMin(1000u, m_store.raw(SpeedFeedForward)) / 1000.0) : 0.0;
+    auto setSigned = [this](quint32 od, double x) { m_store.setRaw(od, static_cast<quint32>(static_cast<qint32>(std::lround(x)))); };
+    setSigned(SpeedDemand, v);
+    setSigned(FollowingError, lag);
+    setSigned(PositionDemand, m_motor.position() + lag);
+    setSigned(TorqueDemand, m_motor.torqueReading());
+
+    // Field-oriented currents and voltages (d current held at zero).
+    const double iq = m_motor.currentReading();
+    const double polePairs = qMax(1u, m_store.raw(PolePairs));
+    const double theta = polePairs * 2.0 * kPi * m_motor.position() / countsPerTurn();
+    setSigned(CurrentU, -iq * std::sin(theta));
+    setSigned(CurrentV, -iq * std::sin(theta - 2.0 * kPi / 3.0));
+    const double rpm = v * 60.0 / countsPerTurn();
+    const double omegaE = polePairs * 2.0 * kPi * rpm / 60.0;
+    const double vq = m_store.raw(PhaseResistance) / 10.0 * iq / 1000.0
+                      + m_store.raw(BackEmfConstant) / 10.0 * std::sqrt(2.0 / 3.0) * rpm / 1000.0;
+    const double vd = -omegaE * m_store.raw(PhaseInductance) / 100000.0 * iq / 1000.0;
+    setSigned(VoltageQ, vq * 10.0);
+    setSigned(VoltageD, vd * 10.0);
+
+    // Monitor: supply and temperatures drift slowly around their nominal
+    // values; the load warms the drive and the motor.
+    const double t = static_cast<double>(m_ticksDone) * kTickNs * 1e-9;
+    auto nominal = [this](quint32 od) {
+        const ObjectStore::Object *o = m_store.find(od);
+        return o ? static_cast<double>(static_cast<qint32>(o->defaultRaw)) : 0.0;
+    };
+    const double motorRated = m_store.raw(RatedCurrent) * std::sqrt(2.0);
+    const double sag = motorRated > 0 ? 0.01 * qMin(1.0, std::fabs(iq) / motorRated) : 0.0;
+    setSigned(DcBusVoltage, nominal(DcBusVoltage) * (1.0 + 0.004 * std::sin(2.0 * kPi * t / 23.0) - sag));
+    setSigned(DriveTemperature, nominal(DriveTemperature) * (1.0 + 0.02 * std::sin(2.0 * kPi * t / 170.0)) + m_driveLoad * 0.1);
+    setSigned(MotorTemperature, nominal(MotorTemperature) * (1.0 + 0.015 * std::sin(2.0 * kPi * t / 240.0)) + m_motorLoad * 0.2);
+    setSigned(DriveLoad, m_driveLoad);
+    setSigned(MotorLoad, m_motorLoad);
+    m_store.setRaw(PowerOnTime, powerOnMinutes());
+    m_store.setRaw(RunTime, 45 + static_cast<quint32>(m_enabledTicks * kTickNs / 60000000000LL));
     m_store.setRaw(ScopeControl, m_scope.isRecording() ? 1 : 0);
     m_store.setRaw(ProgramCrc, m_firmware.crc());
 }

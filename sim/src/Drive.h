@@ -67,7 +67,13 @@ signals:
 
 private:
     void applyWrite(quint32 od, quint32 value);
+    double countsPerTurn() const;
+    void updateLoads(double seconds);
     void updateLiveObjects();
+    quint32 powerOnMinutes() const
+    {
+        return 120 + static_cast<quint32>(m_clock.isValid() ? m_clock.elapsed() / 60000 : 0);
+    }
     void reboot();
     void enterBootloader();
     void finishReboot();
@@ -84,6 +90,9 @@ private:
     Mode m_mode = Mode::Running;
     QElapsedTimer m_clock;
     qint64 m_ticksDone = 0;
+    qint64 m_enabledTicks = 0;
+    double m_driveLoad = 0.0;     // I2t loads, 0.1 %
+    double m_motorLoad = 0.0;
     qint64 m_helloAtMs = -1;
     QTimer *m_tickTimer = nullptr;
     QTimer *m_rebootTimer = nullptr;

@@ -130,13 +130,7 @@ void ObjectStore::loadFromDictionary(const QString &modelText)
         }
     }
 
-    auto setDefaultText = [this](quint32 od, const QByteArray &t) {
-        auto it = m_objects.find(od);
-        if (it != m_objects.end() && it->isString) {
-            it->defaultText = t;
-            it->text = t;
-        }
-    };
+    // Names of the drive; SimDefaults gives the ones of its family.
     setDefaultText(0x100800, QByteArrayLiteral("MARLO servo drive"));
     setDefaultText(0x100900, QByteArrayLiteral("HW 1.2"));
     setDefaultText(0x100A00, modelText.toLatin1());
@@ -157,11 +151,7 @@ quint32 ObjectStore::defaultFor(quint32 od) const
     case 0x604100: return 0x0250;
     case 0x606000:
     case 0x606100: return 3;                 // profile velocity
-    case 0x607500: return 2800;              // rated current, mA
-    case 0x607600: return 1270;              // rated torque, mNm
     case 0x608100: return 166667;            // 1000 rpm at 10000 counts per turn
-    case 0x608F01: return 10000;             // encoder increments ...
-    case 0x608F02: return 1;                 // ... per motor revolution
     case 0x608300:
     case 0x608400: return 1000000;
     default: return 0;
@@ -232,6 +222,24 @@ void ObjectStore::setText(quint32 od, const QByteArray &t)
     auto it = m_objects.find(od);
     if (it != m_objects.end() && it->isString)
         it->text = t;
+}
+
+void ObjectStore::setDefaultRaw(quint32 od, quint32 value)
+{
+    auto it = m_objects.find(od);
+    if (it != m_objects.end() && !it->isString) {
+        it->defaultRaw = value & maskFor(it->bytes);
+        it->raw = it->defaultRaw;
+    }
+}
+
+void ObjectStore::setDefaultText(quint32 od, const QByteArray &t)
+{
+    auto it = m_objects.find(od);
+    if (it != m_objects.end() && it->isString) {
+        it->defaultText = t;
+        it->text = t;
+    }
 }
 
 void ObjectStore::saveWritable()

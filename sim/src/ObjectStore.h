@@ -57,6 +57,9 @@ public:
     // Sets a value without access checks (the drive updating its own objects).
     void setRaw(quint32 od, quint32 value);
     void setText(quint32 od, const QByteArray &text);
+    // Changes an object's default and sets its value to it (factory settings).
+    void setDefaultRaw(quint32 od, quint32 value);
+    void setDefaultText(quint32 od, const QByteArray &text);
 
     // Non-volatile memory: save copies every writable value, restore brings the
     // saved values back (defaults for objects never saved), init restores the

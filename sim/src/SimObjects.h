@@ -40,6 +40,16 @@ constexpr quint32 ErrorMask2 = 0x260504;
 constexpr quint32 ErrorHistoryFirst = 0x261000; // entries 0x2610 .. 0x2617, subindex 1 .. 8
 constexpr quint32 WarningWord = 0x268000;
 
+// Monitor values the drive keeps up to date.
+constexpr quint32 DcBusVoltage = 0x270001;
+constexpr quint32 DriveTemperature = 0x270002;
+constexpr quint32 MotorTemperature = 0x270003;
+constexpr quint32 PowerOnTime = 0x270004;  // minutes
+constexpr quint32 RunTime = 0x270005;      // minutes enabled
+constexpr quint32 DriveLoad = 0x270006;    // 0.1 %
+constexpr quint32 MotorLoad = 0x270007;    // 0.1 %
+constexpr quint32 DriveRatedCurrent = 0x2F8100; // A rms
+
 constexpr quint32 SaveControl = 0x2FF001;  // 1 save, 10 restore defaults
 constexpr quint32 SaveMotor = 0x2FF003;    // 1 save
 constexpr quint32 Reboot = 0x2FFF00;       // 0xAA55 restart, 0x55AA bootloader
@@ -65,4 +75,22 @@ constexpr quint32 ProfileVelocity = 0x608100;
 constexpr quint32 ProfileAcceleration = 0x608300;
 constexpr quint32 ProfileDeceleration = 0x608400;
 constexpr quint32 TargetVelocity = 0x60FF00;
+constexpr quint32 PositionDemand = 0x606200;
+constexpr quint32 SpeedDemand = 0x606B00;
+constexpr quint32 TorqueDemand = 0x607400;
+constexpr quint32 RatedCurrent = 0x607500;    // mA rms
+constexpr quint32 EncoderIncrements = 0x608F01;
+constexpr quint32 EncoderRevolutions = 0x608F02;
+constexpr quint32 CurrentD = 0x60F608;
+constexpr quint32 CurrentU = 0x60F609;
+constexpr quint32 CurrentV = 0x60F60A;
+constexpr quint32 VoltageQ = 0x60F60B;        // 0.1 V
+constexpr quint32 VoltageD = 0x60F60C;        // 0.1 V
+constexpr quint32 FollowingError = 0x60F400;
+constexpr quint32 PosLoopKp = 0x60FB01;       // 0.1 1/s
+constexpr quint32 SpeedFeedForward = 0x60FB03; // 0.1 %
+constexpr quint32 PolePairs = 0x641002;
+constexpr quint32 BackEmfConstant = 0x641007; // 0.1 V/krpm
+constexpr quint32 PhaseInductance = 0x64100C; // 0.01 mH
+constexpr quint32 PhaseResistance = 0x64100D; // 0.1 Ohm
 } // namespace SimObjects

@@ -17,6 +17,11 @@ namespace {
 constexpr qint64 kMaxCatchUpTicks = 160000;
 constexpr qint64 kHelloWindowMs = 3000;
 
+// The demo: profile velocity mode, +1000 rpm and -600 rpm, 4 s each.
+constexpr double kDemoForwardRpm = 1000.0;
+constexpr double kDemoBackwardRpm = -600.0;
+constexpr qint64 kDemoHalfPeriodTicks = 4 * 1000000000LL / Drive::kTickNs;
+
 // Thermal time constant of the load estimates.
 constexpr double kLoadTimeConstantS = 10.0;
 constexpr double kPi = 3.14159265358979323846;
@@ -64,6 +69,8 @@ bool Drive::load(QString *error)
     m_errors.setPhysicalInputs(m_config.inputs);
     m_clock.start();
     m_ticksDone = 0;
+    if (m_config.demo)
+        startDemo();
     for (int f : m_config.faults)
         raiseFault(f);
     updateLiveObjects();
@@ -119,7 +126,7 @@ void Drive::advance()
     m_motor.setTargets(t);
     const double dt = kTickNs * 1e-9;
     while (todo > 0) {
-        const qint64 n = todo;
+        const qint64 n = m_demo ? qMin(todo, m_demoTicksLeft) : todo;
         for (qint64 i = 0; i < n; ++i) {
             m_motor.step(dt);
             m_scope.tick();
@@ -128,6 +135,12 @@ void Drive::advance()
             m_enabledTicks += n;
         updateLoads(static_cast<double>(n) * dt);
         todo -= n;
+        if (m_demo && (m_demoTicksLeft -= n) <= 0) {
+            m_demoForward = !m_demoForward;
+            setDemoTarget();
+            t.velocity = m_store.signedValue(TargetVelocity);
+            m_motor.setTargets(t);
+        }
     }
     updateLiveObjects();
 }
@@ -137,6 +150,27 @@ double Drive::countsPerTurn() const
     const double increments = m_store.raw(EncoderIncrements);
     const double revolutions = m_store.raw(EncoderRevolutions);
     return increments > 0 && revolutions > 0 ? increments / revolutions : MotorModel::kCountsPerTurn;
+}
+
+void Drive::startDemo()
+{
+    // As if the tool had chosen profile velocity mode and written 6, 7, 15.
+    m_store.setRaw(ModeOfOperation, 3);
+    m_motor.setMode(3);
+    m_demoForward = true;
+    setDemoTarget();
+    for (quint16 cw : {quint16(0x06), quint16(0x07), quint16(0x0F)}) {
+        m_store.setRaw(ControlWord, cw);
+        m_motor.setControlWord(cw);
+    }
+    m_demo = true;
+}
+
+void Drive::setDemoTarget()
+{
+    const double rpm = m_demoForward ? kDemoForwardRpm : kDemoBackwardRpm;
+    m_store.setRaw(TargetVelocity, static_cast<quint32>(static_cast<qint32>(std::lround(rpm * countsPerTurn() / 60.0))));
+    m_demoTicksLeft = kDemoHalfPeriodTicks;
 }
 
 void Drive::updateLoads(double seconds)
@@ -295,6 +329,8 @@ quint32 Drive::write(quint32 od, quint32 value, int lengthBytes)
     default:
         break;
     }
+    if (m_demo && (od == ControlWord || od == ModeOfOperation || od == TargetVelocity))
+        m_demo = false; // the user takes over the axis
     m_store.setRaw(od, value);
     applyWrite(od, m_store.raw(od));
     updateLiveObjects();
@@ -361,6 +397,7 @@ void Drive::applyWrite(quint32 od, quint32 value)
         break;
     case SaveControl:
         if (value == 10) {
+            m_demo = false;
             m_store.restoreDefaults();
             m_motor.setMode(static_cast<qint8>(m_store.signedValue(ModeOfOperation)));
         } else {
@@ -416,6 +453,7 @@ void Drive::finishReboot()
     m_rebootTimer->stop();
     m_store.restoreSaved();
     m_motor.reset();
+    m_demo = false;
     m_scope.stop();
     m_errors.clearAll();
     m_ticksDone = m_clock.nsecsElapsed() / kTickNs;
@@ -429,6 +467,7 @@ void Drive::enterBootloader()
     m_rebootTimer->stop();
     m_scope.stop();
     m_motor.reset();
+    m_demo = false;
     m_firmware.enterBootloader();
     m_mode = Mode::Bootloader;
     emit modeChanged(m_mode);

@@ -61,12 +61,17 @@ public:
     // Runs simulated time up to now.
     void advance();
 
+    // The demo motion (--demo) is still running: nobody has taken over.
+    bool demoRunning() const { return m_demo; }
+
 signals:
     void textOut(const QByteArray &text);
     void modeChanged(Drive::Mode mode);
 
 private:
     void applyWrite(quint32 od, quint32 value);
+    void startDemo();
+    void setDemoTarget();
     double countsPerTurn() const;
     void updateLoads(double seconds);
     void updateLiveObjects();
@@ -93,6 +98,9 @@ private:
     qint64 m_enabledTicks = 0;
     double m_driveLoad = 0.0;     // I2t loads, 0.1 %
     double m_motorLoad = 0.0;
+    bool m_demo = false;
+    bool m_demoForward = true;
+    qint64 m_demoTicksLeft = 0;   // until the demo reverses
     qint64 m_helloAtMs = -1;
     QTimer *m_tickTimer = nullptr;
     QTimer *m_rebootTimer = nullptr;

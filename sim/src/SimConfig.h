@@ -19,6 +19,7 @@ struct SimConfig {
     quint32 seed = 1;
     QList<int> faults;              // raised at start
     quint16 inputs = 0;             // physical input states
+    bool demo = false;              // start enabled and moving back and forth
 
     // Faults of the link.
     int dropPercent = 0;

@@ -49,6 +49,8 @@ bool parseSimOptions(const QStringList &arguments, SimConfig *c, QString *error)
     opt(QStringLiteral("reboot-ms"), QStringLiteral("Silence after a reboot command (default 900)."), QStringLiteral("N"));
     opt(QStringLiteral("seed"), QStringLiteral("Seed of the noise and fault dice (default 1)."), QStringLiteral("N"));
     opt(QStringLiteral("fault"), QStringLiteral("Raise fault N (1..32) at start; may repeat."), QStringLiteral("N"));
+    opt(QStringLiteral("demo"), QStringLiteral("Start enabled in profile velocity mode, alternating +1000 and -600 rpm every 4 s "
+                                             "until the control word, the mode or the target velocity is written."));
     opt(QStringLiteral("inputs"), QStringLiteral("Physical states of the digital inputs as a bit mask."), QStringLiteral("BITS"));
     opt(QStringLiteral("drop-replies"), QStringLiteral("Drop this share of replies."), QStringLiteral("PERCENT"));
     opt(QStringLiteral("corrupt-checksum"), QStringLiteral("Serial: send this share of replies with a wrong checksum."),
@@ -98,6 +100,7 @@ bool parseSimOptions(const QStringList &arguments, SimConfig *c, QString *error)
     c->firmwareOut = p.value(QStringLiteral("firmware-out"));
     c->rejectFirmware = p.isSet(QStringLiteral("reject-firmware"));
     c->splitReplies = p.isSet(QStringLiteral("split-replies"));
+    c->demo = p.isSet(QStringLiteral("demo"));
     if (!number("id", 127, [c](quint32 x) { c->nodeId = static_cast<quint8>(x); })
         || !number("reboot-ms", 60000, [c](quint32 x) { c->rebootMs = static_cast<int>(x); })
         || !number("seed", 0xFFFFFFFFu, [c](quint32 x) { c->seed = x; })

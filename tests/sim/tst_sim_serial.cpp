@@ -6,6 +6,9 @@
 #include "src/Drive.h"
 #include "src/FaultInjector.h"
 #include "src/SerialTransport.h"
+#include "src/SimDefaults.h"
+#include "dictionary/Global.h"
+#include "dictionary/ValueConversion.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -65,6 +68,7 @@ private:
     }
     QByteArray read(quint32 od, quint8 node = 1) { return m_client->transact(serial(node, 0x40, od, 0)); }
     quint32 readValue(quint32 od) { return le32(read(od), 5); }
+    qint32 readSigned(quint32 od) { return static_cast<qint32>(readValue(od)); }
     QByteArray write(quint32 od, quint8 cmd, quint32 value) { return m_client->transact(serial(1, cmd, od, value)); }
     // Reads a segmented object the way the tool does; checks every segment's framing.
     QByteArray upload(quint32 od, quint32 *announced = nullptr)
@@ -420,6 +424,148 @@ private slots:
         QCOMPARE(readValue(0x201014), 0x0002u);
         QCOMPARE(write(0x20100D, 0x2B, 0x0003).size(), 10);
         QCOMPARE(readValue(0x201014), 0x0001u);
+    }
+
+    // ---- The demo drive --------------------------------------------------------
+
+    void demoMovesBackAndForth()
+    {
+        // Without --demo the axis waits for the tool.
+        QVERIFY(start(baseConfig()));
+        QCOMPARE(readValue(0x604100) & 0x4F, 0x40u); // switch on disabled
+        QCOMPARE(readValue(0x604000), 0u);
+        QVERIFY(!m_drive->demoRunning());
+
+        SimConfig c = baseConfig();
+        c.demo = true;
+        QVERIFY(start(c));
+        QCOMPARE(readValue(0x604000), 0x000Fu);
+        QCOMPARE(readValue(0x604100) & 0x6F, 0x27u); // operation enabled
+        QCOMPARE(readValue(0x606100), 3u);           // profile velocity
+        const qint32 startPosition = readSigned(0x606300);
+        // +1000 rpm, then -600 rpm, then +1000 rpm again (10000 counts per turn).
+        QTRY_VERIFY_WITH_TIMEOUT(readSigned(0x606C00) > 150000, 20000);
+        QVERIFY(readSigned(0x606300) != startPosition);
+        QVERIFY(qAbs(static_cast<qint16>(readValue(0x607800))) > 0);
+        QVERIFY(qAbs(static_cast<qint16>(readValue(0x607700))) > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(readSigned(0x606C00) < -90000, 30000);
+        QVERIFY(readSigned(0x606C00) > -110000);
+        QTRY_VERIFY_WITH_TIMEOUT(readSigned(0x606C00) > 150000, 30000);
+        QCOMPARE(readValue(0x604100) & 0x6F, 0x27u);
+        QVERIFY(m_drive->demoRunning());
+    }
+
+    void demoEndsWhenTheToolTakesOver_data()
+    {
+        QTest::addColumn<quint32>("od");
+        QTest::addColumn<quint8>("cmd");
+        QTest::addColumn<quint32>("value");
+        QTest::addColumn<bool>("enabledAfter");
+        QTest::newRow("control word: shutdown") << 0x604000u << quint8(0x2B) << 0x06u << false;
+        QTest::newRow("control word: enable again") << 0x604000u << quint8(0x2B) << 0x0Fu << true;
+        QTest::newRow("mode") << 0x606000u << quint8(0x2F) << 3u << true;
+        QTest::newRow("target velocity") << 0x60FF00u << quint8(0x23) << 30000u << true;
+    }
+    void demoEndsWhenTheToolTakesOver()
+    {
+        QFETCH(quint32, od);
+        QFETCH(quint8, cmd);
+        QFETCH(quint32, value);
+        QFETCH(bool, enabledAfter);
+        SimConfig c = baseConfig();
+        c.demo = true;
+        QVERIFY(start(c));
+        QCOMPARE(write(od, cmd, value).toHex(' '), serial(1, 0x60, od, value).toHex(' '));
+        QVERIFY(!m_drive->demoRunning());
+        const qint32 target = readSigned(0x60FF00);
+        // Longer than half a demo cycle: a demo still running would have reversed.
+        QTest::qWait(4500);
+        QCOMPARE(readSigned(0x60FF00), target);
+        if (enabledAfter) {
+            QCOMPARE(readValue(0x604100) & 0x6F, 0x27u);
+            QTRY_VERIFY_WITH_TIMEOUT(qAbs(readSigned(0x606C00) - target) < qAbs(target) / 50 + 100, 10000);
+        } else {
+            QCOMPARE(readValue(0x604100) & 0x6F, 0x21u); // ready to switch on
+            QTRY_COMPARE_WITH_TIMEOUT(readSigned(0x606C00), 0, 10000);
+        }
+    }
+
+    // The factory values of the real parameter databases, read over the line
+    // and shown through the databases' own unit formulas.
+    void factoryValuesArePlausible_data()
+    {
+        QTest::addColumn<QString>("db");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<double>("busMin");
+        QTest::addColumn<double>("busMax");
+        QTest::newRow("RV1X2, 24-80 V DC") << QStringLiteral("marlo.dat3") << QStringLiteral("MARLO-RV1X2 V1.05") << 24.0 << 80.0;
+        QTest::newRow("RV1X5, 220 V AC") << QStringLiteral("marlo_RV1X5.dat3") << QStringLiteral("MARLO-RV1X5 V2.01") << 280.0 << 340.0;
+    }
+    void factoryValuesArePlausible()
+    {
+        QFETCH(QString, db);
+        QFETCH(QString, model);
+        QFETCH(double, busMin);
+        QFETCH(double, busMax);
+        SimConfig c = baseConfig();
+        c.dbPath = QStringLiteral(MARLO_STAGE_DIR "/") + db;
+        c.model = model;
+        c.nodeId = 9;
+        QVERIFY(start(c));
+        Global *g = Global::getInstance();
+        // Every value of the defaults table converts with this database's units.
+        ObjectStore store;
+        store.loadFromDictionary(model);
+        const QList<quint32> unconverted = SimDefaults::apply(store, SimDefaults::supplyForModel(model), 9);
+        QVERIFY2(unconverted.isEmpty(), qPrintable(QString::number(unconverted.value(0), 16)));
+        auto shown = [&](quint32 od, const QString &unit) {
+            const QByteArray reply = read(od, 9);
+            if (reply.size() != 10 || static_cast<quint8>(reply.at(1)) == 0x80)
+                return qQNaN();
+            const QString text = rawToDecimalText(g->getDataType(od), le32(reply, 5), QByteArray());
+            g->setCurrentValue(od, text); // formulas of other objects refer to it
+            return unit == QLatin1String("DEC") ? text.toDouble() : g->getDisplayValue(od, unit, text).toDouble();
+        };
+        // Objects other formulas refer to.
+        for (quint32 od : {0x608F01u, 0x608F02u, 0x607500u, 0x607600u})
+            QVERIFY(shown(od, QStringLiteral("DEC")) > 0);
+
+        struct Check {
+            quint32 od;
+            const char *unit;
+            double min, max;
+        };
+        const Check checks[] = {
+            {0x270002, "°C", 20, 60},       {0x270003, "°C", 15, 80},     {0x607300, "%", 100, 500},
+            {0x607200, "%", 100, 500},      {0x607F00, "rpm", 500, 10000}, {0x608000, "rpm", 1000, 10000},
+            {0x641002, "DEC", 1, 50},       {0x607500, "Arms", 0.3, 100},  {0x607600, "Nm", 0.1, 200},
+            {0x641006, "Nm/A", 0.05, 10},   {0x64100C, "mH", 0.05, 200},  {0x64100D, "Ohm", 0.05, 25},
+            {0x641008, "kgcm2", 0.01, 500}, {0x60FB01, "1/s", 5, 1000},   {0x60F901, "DEC", 1, 65535},
+            {0x60F902, "DEC", 1, 65535},    {0x60F601, "DEC", 1, 65535},  {0x60F602, "DEC", 1, 65535},
+            {0x60F905, "Hz", 50, 5000},     {0x606500, "rev", 0.05, 100}, {0x220001, "kHz", 8, 20},
+            {0x608F01, "DEC", 1000, 1 << 24}, {0x641010, "°C", 80, 160},
+        };
+        for (const Check &k : checks) {
+            const double v = shown(k.od, QString::fromUtf8(k.unit));
+            QVERIFY2(v >= k.min && v <= k.max, qPrintable(QStringLiteral("%1 shows %2 %3, expected %4..%5")
+                                                              .arg(k.od, 6, 16, QLatin1Char('0')).arg(v).arg(QString::fromUtf8(k.unit))
+                                                              .arg(k.min).arg(k.max)));
+        }
+        // The bus lies inside its own protection levels.
+        const double bus = shown(0x270001, QStringLiteral("V"));
+        QVERIFY2(bus >= busMin && bus <= busMax, qPrintable(QString::number(bus)));
+        QVERIFY(shown(0x220003, QStringLiteral("V")) < bus);
+        QVERIFY(shown(0x220002, QStringLiteral("V")) > bus);
+        // Currents: rated < limit <= what motor and drive can deliver.
+        const double rated = shown(0x607500, QStringLiteral("Arms"));
+        const double limit = shown(0x607300, QStringLiteral("Arms"));
+        QVERIFY2(limit > rated, qPrintable(QStringLiteral("%1 <= %2").arg(limit).arg(rated)));
+        QVERIFY(limit <= shown(0x641003, QStringLiteral("Arms")) + 0.01);
+        QVERIFY(limit <= shown(0x27000E, QStringLiteral("Arms")));
+        // Node ids follow the node the drive answers as.
+        QCOMPARE(shown(0x210001, QStringLiteral("DEC")), 9.0);
+        QCOMPARE(shown(0x210006, QStringLiteral("DEC")), 9.0);
+        QCOMPARE(shown(0x101400, QStringLiteral("DEC")), double(0x89));
     }
 
     void linkFaults_data()

@@ -10,6 +10,10 @@
 #include <QDirIterator>
 #include <QTemporaryDir>
 
+// Qt's offscreen platform keeps its screen past the application's end; the
+// leak report can only tell it apart (tests/lsan.supp) with full stacks.
+extern "C" const char *__asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
 namespace pagetest {
 
 class Installation

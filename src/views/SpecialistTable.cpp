@@ -69,6 +69,22 @@ SpecialistTable::SpecialistTable(const QString &tableName, QWidget *parent)
     connectReceiver(true);
 }
 
+SpecialistTable::~SpecialistTable()
+{
+    // Nothing reaches the table while its widgets are taken down, and a table
+    // deleted while shown is no longer polled.
+    connectReceiver(false);
+    disconnect(selectionModel(), nullptr, this, nullptr);
+    // The cell editors live in the viewport, so look at every descendant.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
+    if (m_registered) {
+        MySpinLockGuard guard(Global::getInstance()->m_spinLock);
+        MyWidget::removeReadODs(m_registeredReadOnly);
+        MyWidget::removeReadODs(m_registeredWritable, true);
+    }
+}
+
 QString SpecialistTable::temporaryDir()
 {
     // Beside "./sys/", in the working directory, like every other file of the tool.

@@ -18,6 +18,7 @@ class SpecialistTable : public QTableView
     Q_OBJECT
 public:
     explicit SpecialistTable(const QString &tableName, QWidget *parent = nullptr);
+    ~SpecialistTable() override;
 
     QString tableName() const { return m_tableName; }
     QStandardItemModel *tableModel() const { return m_model; }

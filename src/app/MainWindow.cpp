@@ -6,6 +6,7 @@
 #include "comm/CommDialog.h"
 #include "dictionary/Global.h"
 #include "dictionary/MySubject.h"
+#include "views/MyLineEdit.h"
 #include "views/MyObserver.h"
 #include "views/SpecialistTable.h"
 #include "views/UnitComboBox.h"
@@ -322,7 +323,7 @@ void MainWindow::buildCentralArea()
     const char *const names[] = {"StatusWord", "PosActual", "SpeedReal", "_I_q"};
     for (const char *name : names) {
         auto *label = new QLabel(central);
-        auto *field = new QLineEdit(central);
+        auto *field = new MyLineEdit(central); // shows fractions with two decimals, as the tables do
         field->setObjectName(QStringLiteral("lineEdit") + QLatin1String(name));
         field->setReadOnly(true);
         field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

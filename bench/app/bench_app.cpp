@@ -1,0 +1,134 @@
+// The tool with the simulated drive attached: time from start to the first
+// live value shown, and the memory of the tool while it polls an open
+// 27-row parameter table.
+//
+//   bench_app [--minutes M]     (default 10; the memory figures need minutes)
+#include "app/IniSettings.h"
+#include "app/MainWindow.h"
+#include "comm/CommDialog.h"
+#include "dictionary/Global.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+QElapsedTimer g_sinceStart;
+
+long residentKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+bool copyInstallation(const QString &to)
+{
+    const QString stage = QStringLiteral(MARLO_STAGE_DIR);
+    QDir().mkpath(to + QStringLiteral("/sys"));
+    for (const QString &name : QDir(stage + QStringLiteral("/sys")).entryList(QDir::Files))
+        QFile::copy(stage + QStringLiteral("/sys/") + name, to + QStringLiteral("/sys/") + name);
+    return QFile::copy(stage + QStringLiteral("/marlo.dat3"), to + QStringLiteral("/marlo.dat3"))
+           && QFile::copy(stage + QStringLiteral("/marlo_RV1X5.dat3"), to + QStringLiteral("/marlo_RV1X5.dat3"));
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    g_sinceStart.start();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    QTextStream out(stdout);
+    double minutes = 10;
+    const int m = app.arguments().indexOf(QStringLiteral("--minutes"));
+    if (m > 0 && m + 1 < app.arguments().size())
+        minutes = app.arguments().at(m + 1).toDouble();
+
+    QTemporaryDir dir;
+    if (!copyInstallation(dir.path()) || !QDir::setCurrent(dir.path())) {
+        out << "cannot lay out the installation\n";
+        return 1;
+    }
+    const QString port = dir.filePath(QStringLiteral("ttyDrive"));
+    QProcess sim;
+    sim.start(QStringLiteral(MARLO_STAGE_DIR "/marlo-drive-sim"),
+              {QStringLiteral("--serial"), port, QStringLiteral("--db"), dir.filePath(QStringLiteral("marlo.dat3")),
+               QStringLiteral("--demo")});
+    if (!sim.waitForReadyRead(20000)) {
+        out << "simulator did not start\n";
+        return 1;
+    }
+    writeIniValue(sysIniPath(), QStringLiteral("/sys/connection_type"), QStringLiteral("0"));
+    writeIniValue(sysIniPath(), QStringLiteral("/RS232/serial"), port);
+
+    // Start as the program does: load the database, build and show the window.
+    QElapsedTimer t;
+    t.start();
+    Global::getInstance()->loadODDatabase();
+    const double loadMs = t.nsecsElapsed() / 1e6;
+    MainWindow window;
+    window.show();
+    QCoreApplication::processEvents();
+    const double windowMs = t.nsecsElapsed() / 1e6;
+
+    // The connect button, then the first live value in the strip.
+    emit window.sigConnectClicked();
+    QLineEdit *status = window.liveValueField(0);
+    while (status->text().isEmpty() && t.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    const double firstValueMs = t.nsecsElapsed() / 1e6;
+    if (status->text().isEmpty()) {
+        out << "no live value within 20 s\n";
+        return 1;
+    }
+    out << "Start-up with the simulated drive on a pseudo-terminal:\n";
+    out << "  parameter database loaded:   " << QString::number(loadMs, 'f', 1) << " ms\n";
+    out << "  main window shown:           " << QString::number(windowMs, 'f', 1) << " ms\n";
+    out << "  first live value shown:      " << QString::number(firstValueMs, 'f', 1) << " ms after start-up began ("
+        << QString::number(firstValueMs - windowMs, 'f', 1) << " ms after the connect click)\n";
+    out << "  process start to first value: " << g_sinceStart.elapsed() << " ms (includes starting the simulator)\n";
+    out.flush();
+
+    // Memory while a 27-row table is polled.
+    window.action(QStringLiteral("actionBasicOperationSpecialist"))->trigger();
+    const qint64 end = qint64(minutes * 60000);
+    QElapsedTimer poll;
+    poll.start();
+    QVector<long> samples;
+    const int sampleMs = qMax(1000, int(end / 60));
+    while (poll.elapsed() < end) {
+        const qint64 next = poll.elapsed() + sampleMs;
+        while (poll.elapsed() < next)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        samples << residentKiB();
+    }
+    if (samples.size() < 4) {
+        out << "too short for memory figures\n";
+        return 0;
+    }
+    // The first tenth settles caches; growth is measured from there.
+    const long settled = samples.at(samples.size() / 10);
+    const long last = samples.last();
+    const long peak = *std::max_element(samples.begin(), samples.end());
+    out << "Memory polling the 27-row \"Basic Operation\" table for " << minutes << " min ("
+        << samples.size() << " samples):\n";
+    out << "  resident after settling: " << settled << " KiB, at the end: " << last << " KiB, peak: " << peak << " KiB\n";
+    out << "  growth after settling: " << (last - settled) << " KiB ("
+        << QString::number(100.0 * (last - settled) / settled, 'f', 2) << " %)\n";
+    sim.terminate();
+    sim.waitForFinished(5000);
+    return 0;
+}

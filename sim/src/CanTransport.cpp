@@ -23,19 +23,19 @@ CanTransport::~CanTransport()
     close();
 }
 
-bool CanTransport::open(const QString &spec, QString *error)
+bool CanTransport::open(const QString &device, QString *error)
 {
-    const int colon = spec.indexOf(QLatin1Char(':'));
-    if (colon <= 0 || colon == spec.size() - 1) {
+    const int colon = device.indexOf(QLatin1Char(':'));
+    if (colon <= 0 || colon == device.size() - 1) {
         if (error)
-            *error = QStringLiteral("CAN device must be PLUGIN:INTERFACE, got \"%1\"").arg(spec);
+            *error = QStringLiteral("CAN device must be PLUGIN:INTERFACE, got \"%1\"").arg(device);
         return false;
     }
     QString message;
-    m_device = QCanBus::instance()->createDevice(spec.left(colon), spec.mid(colon + 1), &message);
+    m_device = QCanBus::instance()->createDevice(device.left(colon), device.mid(colon + 1), &message);
     if (!m_device) {
         if (error)
-            *error = QStringLiteral("cannot create CAN device %1: %2").arg(spec, message);
+            *error = QStringLiteral("cannot create CAN device %1: %2").arg(device, message);
         return false;
     }
     m_device->setParent(this);
@@ -43,7 +43,7 @@ bool CanTransport::open(const QString &spec, QString *error)
     connect(m_device, &QCanBusDevice::stateChanged, this, &CanTransport::stateChanged);
     if (!m_device->connectDevice()) {
         if (error)
-            *error = QStringLiteral("cannot connect CAN device %1: %2").arg(spec, m_device->errorString());
+            *error = QStringLiteral("cannot connect CAN device %1: %2").arg(device, m_device->errorString());
         delete m_device;
         m_device = nullptr;
         return false;

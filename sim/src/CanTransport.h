@@ -19,8 +19,8 @@ public:
     CanTransport(Drive &drive, FaultInjector &faults, QObject *parent = nullptr);
     ~CanTransport() override;
 
-    // spec is "plugin:interface", e.g. "virtualcan:can0".
-    bool open(const QString &spec, QString *error);
+    // device is "plugin:interface", e.g. "virtualcan:can0".
+    bool open(const QString &device, QString *error);
     void close();
 
 private:

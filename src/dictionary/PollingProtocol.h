@@ -93,7 +93,7 @@ protected:
     void writeNextOD();
     void readOnce();
 
-    // Hooks for the states other Parts own (scope acquisition, download).
+    // Hooks for the oscilloscope states; the pages that run them fill these in.
     virtual void handleScopeComputerState(quint32 od, quint32 value, bool ok);
     virtual void handleScopeDriverState(quint32 od, quint32 value, bool ok);
 

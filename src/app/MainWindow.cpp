@@ -606,8 +606,18 @@ void MainWindow::updateErrorState(uint od, QString strData)
     if (g->errorState1 != Global::kErrorStateUnread && g->errorState2 != Global::kErrorStateUnread) {
         g->hasError = g->errorState1 != 0 || g->errorState2 != 0;
         // The error page is not part of this build; its action still shows the state.
-        action(QStringLiteral("actionError_Display"))->setIcon(pictureIcon(g->hasError ? "red" : "green"));
+        setErrorDisplayIcon(g->hasError ? "red" : "green");
     }
+}
+
+void MainWindow::setErrorDisplayIcon(const char *picture)
+{
+    // The error words arrive several times a second: a new icon each time
+    // would repaint the tool bar and render the picture again and again.
+    if (m_errorDisplayPicture == QLatin1String(picture))
+        return;
+    m_errorDisplayPicture = QLatin1String(picture);
+    action(QStringLiteral("actionError_Display"))->setIcon(pictureIcon(picture));
 }
 
 void MainWindow::updateConnectionState()
@@ -623,7 +633,7 @@ void MainWindow::updateConnectionState()
         break;
     case 1:
         if (!g->hasError)
-            action(QStringLiteral("actionError_Display"))->setIcon(pictureIcon("gray"));
+            setErrorDisplayIcon("gray");
         m_connectButton->setStyleSheet(QStringLiteral("background:#20E040;"));
         m_connectButton->setToolTip(tr("Connected"));
         break;

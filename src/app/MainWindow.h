@@ -89,6 +89,7 @@ private:
     void prepareTemporaryFolder();
     void closeAllSubWindows();
     QString askProjectPath(bool forSaving);
+    void setErrorDisplayIcon(const char *picture);
 
     QHash<QString, QAction *> m_actions;
     QList<QPair<QAction *, QByteArray>> m_actionTexts; // action and its English source text
@@ -106,6 +107,7 @@ private:
     QLabel *m_statusLabel = nullptr;
     MyObserver *m_observer = nullptr;
     QPixmap m_startPicture;
+    QString m_errorDisplayPicture = QStringLiteral("gray");
     QHash<QMdiSubWindow *, QString> m_subWindowToActionName;
     QHash<QString, QMdiSubWindow *> m_actionNameToSubWindow;
 

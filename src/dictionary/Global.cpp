@@ -304,6 +304,25 @@ FormulaEngine &Global::formulaEngine() const
     return *m_formulaEngines.localData();
 }
 
+namespace {
+bool isDisplayMode(const QString &key)
+{
+    return key == QLatin1String("HEX") || key == QLatin1String("Hex") || key == QLatin1String("DEC")
+           || key == QLatin1String("String") || key == QLatin1String("ASCII");
+}
+
+// formulaKeys contains "DEC " + unit (checked without building that text:
+// this runs for every value shown).
+bool hasDecToUnitKey(const QStringList &formulaKeys, const QString &unit)
+{
+    for (const QString &key : formulaKeys) {
+        if (key.size() == unit.size() + 4 && key.startsWith(QLatin1String("DEC ")) && QStringView(key).mid(4) == unit)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 QString Global::calculateFormula(quint32 od, const QString &key, const QString &text) const
 {
     if (key == QLatin1String("HEX") || key == QLatin1String("Hex"))
@@ -314,23 +333,34 @@ QString Global::calculateFormula(quint32 od, const QString &key, const QString &
         return QString();
     if (key == QLatin1String("ASCII"))
         return decimalToAsciiText(text);
-    return formulaEngine().evaluate(getFormula(od, key), text,
-                                    [this](quint32 ref) { return getCurrentValue(ref); });
+    return evaluateFormula(getFormula(od, key), text);
+}
+
+QString Global::evaluateFormula(const QString &expression, const QString &text) const
+{
+    return formulaEngine().evaluate(expression, text, [this](quint32 ref) { return getCurrentValue(ref); });
 }
 
 QString Global::getDisplayValue(quint32 od, const QString &unit, const QString &text) const
 {
     if (unit == QLatin1String("String"))
         return text;
-    QString key = unit;
-    if (unit != QLatin1String("DEC") && unit != QLatin1String("Hex")) {
-        const QString decKey = QStringLiteral("DEC ") + unit;
+    if (isDisplayMode(unit))
+        return calculateFormula(od, unit, text);
+    // A unit: its "DEC unit" formula when the object has one, else the
+    // formula named by the unit; one look-up of the object for both.
+    QString expression;
+    {
         QReadLocker locker(&m_dictLock);
         const auto it = m_odHash.constFind(od);
-        if (it != m_odHash.constEnd() && it->formulaKeys.contains(decKey))
-            key = decKey;
+        if (it != m_odHash.constEnd()) {
+            expression = hasDecToUnitKey(it->formulaKeys, unit) ? it->formulaHash.value(QStringLiteral("DEC ") + unit)
+                                                                : it->formulaHash.value(unit);
+        }
     }
-    return calculateFormula(od, key, text);
+    if (expression.isEmpty())
+        expression = QStringLiteral("N*1");
+    return evaluateFormula(expression, text);
 }
 
 qint64 Global::textToRaw(quint32 od, const QString &text, const QString &unit, bool *ok) const

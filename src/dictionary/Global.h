@@ -137,6 +137,7 @@ private:
     Global();
     void fillAbortCodes();
     FormulaEngine &formulaEngine() const;
+    QString evaluateFormula(const QString &expression, const QString &text) const;
 
     // Dictionary, guarded by m_dictLock (read from protocol threads too).
     mutable QReadWriteLock m_dictLock;

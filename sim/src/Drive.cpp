@@ -60,6 +60,11 @@ bool Drive::load(QString *error)
         return false;
     }
     m_store.loadFromDictionary(m_config.model);
+    // The axis model works in mA; the database says how measured currents
+    // are scaled on the wire (1 mA or 10 mA per count, by drive family).
+    bool converted = false;
+    const qint64 rawPerAmpere = g->textToRaw(CurrentActual, QStringLiteral("1"), QStringLiteral("Ap"), &converted);
+    m_currentRawPerMilliampere = converted && rawPerAmpere > 0 ? rawPerAmpere / 1000.0 : 1.0;
     const QList<quint32> unconverted =
         SimDefaults::apply(m_store, SimDefaults::supplyForModel(m_config.model), m_config.nodeId);
     if (m_config.verbose) {
@@ -81,11 +86,16 @@ bool Drive::load(QString *error)
 // ---------------------------------------------------------------------------
 // Simulated time
 
+qint32 Drive::currentRaw(double milliamperes) const
+{
+    return static_cast<qint32>(std::lround(milliamperes * m_currentRawPerMilliampere));
+}
+
 ErrorIoLogic::Snapshot Drive::snapshot() const
 {
     ErrorIoLogic::Snapshot s;
     s.rpm = static_cast<qint32>(m_motor.velocity() * 60.0 / MotorModel::kCountsPerTurn);
-    s.current = m_motor.currentReading();
+    s.current = currentRaw(m_motor.currentReading());
     s.mode = m_motor.modeDisplay();
     s.pwm = m_motor.state() == MotorModel::State::OperationEnabled ? 1 : 0;
     return s;
@@ -98,7 +108,7 @@ quint32 Drive::sampleValue(quint32 od)
     case PositionActual:
     case PositionActualInternal: return static_cast<quint32>(m_motor.position());
     case VelocityActual: return static_cast<quint32>(m_motor.velocityReading());
-    case CurrentActual: return static_cast<quint32>(static_cast<qint32>(m_motor.currentReading()));
+    case CurrentActual: return static_cast<quint32>(static_cast<qint32>(currentRaw(m_motor.currentReading())));
     case TorqueActual: return static_cast<quint32>(static_cast<qint32>(m_motor.torqueReading()));
     case ModeDisplay: return static_cast<quint32>(static_cast<qint32>(m_motor.modeDisplay()));
     default: return m_store.raw(od);
@@ -214,8 +224,8 @@ void Drive::updateLiveObjects()
     const double iq = m_motor.currentReading();
     const double polePairs = qMax(1u, m_store.raw(PolePairs));
     const double theta = polePairs * 2.0 * kPi * m_motor.position() / countsPerTurn();
-    setSigned(CurrentU, -iq * std::sin(theta));
-    setSigned(CurrentV, -iq * std::sin(theta - 2.0 * kPi / 3.0));
+    setSigned(CurrentU, currentRaw(-iq * std::sin(theta)));
+    setSigned(CurrentV, currentRaw(-iq * std::sin(theta - 2.0 * kPi / 3.0)));
     const double rpm = v * 60.0 / countsPerTurn();
     const double omegaE = polePairs * 2.0 * kPi * rpm / 60.0;
     const double vq = m_store.raw(PhaseResistance) / 10.0 * iq / 1000.0

@@ -85,6 +85,8 @@ private:
     ScopeRecorder::Setup scopeSetup() const;
     quint32 sampleValue(quint32 od);
     ErrorIoLogic::Snapshot snapshot() const;
+    // A current of the axis model in the database's counts.
+    qint32 currentRaw(double milliamperes) const;
 
     SimConfig m_config;
     ObjectStore m_store;
@@ -98,6 +100,7 @@ private:
     qint64 m_enabledTicks = 0;
     double m_driveLoad = 0.0;     // I2t loads, 0.1 %
     double m_motorLoad = 0.0;
+    double m_currentRawPerMilliampere = 1.0;
     bool m_demo = false;
     bool m_demoForward = true;
     qint64 m_demoTicksLeft = 0;   // until the demo reverses

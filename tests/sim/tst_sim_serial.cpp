@@ -511,6 +511,7 @@ private slots:
         c.dbPath = QStringLiteral(MARLO_STAGE_DIR "/") + db;
         c.model = model;
         c.nodeId = 9;
+        c.demo = true; // the axis carries load, for the current below
         QVERIFY(start(c));
         Global *g = Global::getInstance();
         // Every value of the defaults table converts with this database's units.
@@ -562,6 +563,14 @@ private slots:
         QVERIFY2(limit > rated, qPrintable(QStringLiteral("%1 <= %2").arg(limit).arg(rated)));
         QVERIFY(limit <= shown(0x641003, QStringLiteral("Arms")) + 0.01);
         QVERIFY(limit <= shown(0x27000E, QStringLiteral("Arms")));
+        // A measured current is scaled as the database says (1 mA or 10 mA a
+        // count): the axis carries load in the demo, and the value shown in
+        // amperes is the model's.
+        QTest::qWait(1500);
+        const double iq = shown(0x607800, QStringLiteral("Ap"));
+        const double axis = m_drive->motor().currentReading() / 1000.0;
+        QVERIFY2(std::fabs(axis) > 0.05 && std::fabs(iq - axis) < 0.05,
+                 qPrintable(QStringLiteral("I_q shows %1 A, the axis carries %2 A").arg(iq).arg(axis)));
         // Node ids follow the node the drive answers as.
         QCOMPARE(shown(0x210001, QStringLiteral("DEC")), 9.0);
         QCOMPARE(shown(0x210006, QStringLiteral("DEC")), 9.0);

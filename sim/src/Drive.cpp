@@ -62,9 +62,13 @@ bool Drive::load(QString *error)
     m_store.loadFromDictionary(m_config.model);
     // The axis model works in mA; the database says how measured currents
     // are scaled on the wire (1 mA or 10 mA per count, by drive family).
-    bool converted = false;
-    const qint64 rawPerAmpere = g->textToRaw(CurrentActual, QStringLiteral("1"), QStringLiteral("Ap"), &converted);
-    m_currentRawPerMilliampere = converted && rawPerAmpere > 0 ? rawPerAmpere / 1000.0 : 1.0;
+    m_currentRawPerMilliampere = 1.0;
+    if (g->getUnitList(CurrentActual).contains(QStringLiteral("Ap"))) {
+        bool converted = false;
+        const qint64 rawPerAmpere = g->textToRaw(CurrentActual, QStringLiteral("1"), QStringLiteral("Ap"), &converted);
+        if (converted && rawPerAmpere > 0)
+            m_currentRawPerMilliampere = rawPerAmpere / 1000.0;
+    }
     const QList<quint32> unconverted =
         SimDefaults::apply(m_store, SimDefaults::supplyForModel(m_config.model), m_config.nodeId);
     if (m_config.verbose) {

@@ -94,3 +94,10 @@ void CANopenProtocol::dealRecvData(QByteArray recvData)
     reply.segment = recvData.mid(1, 7);
     handleReply(reply);
 }
+
+bool CANopenProtocol::isSegmentReplyFor(quint8 replyCmd, quint8 requestCmd) const
+{
+    // An upload segment reply: server command 0 in bits 5-7, and the toggle
+    // in bit 4 equal to the request's.
+    return (replyCmd & 0xE0) == 0x00 && (replyCmd & 0x10) == (requestCmd & 0x10);
+}

@@ -35,6 +35,7 @@ protected:
     bool transmit(const QByteArray &frame) override;
     void dropReceivedBytes() override;
     void publish(uint od, uint data, const QByteArray &bytes, bool ok) override;
+    bool isSegmentReplyFor(quint8 replyCmd, quint8 requestCmd) const override;
 
 private:
     CANopenProtocol();

@@ -238,12 +238,26 @@ quint32 PollingProtocol::decode(const Reply &reply, bool &ok)
     }
 }
 
+bool PollingProtocol::isSegmentReplyFor(quint8, quint8) const
+{
+    return true;
+}
+
 void PollingProtocol::handleReply(const Reply &reply)
 {
     MySpinLockGuard guard(m_global->m_spinLock);
     const int state = m_global->commState;
     if (state == 4)
         return; // the firmware download reads its own replies
+    const bool segmentRequested = m_stringState == 1 && (m_lastCmd == kCmdSegment0 || m_lastCmd == kCmdSegment1);
+    if (segmentRequested && reply.cmd != kReplyAbort && !isSegmentReplyFor(reply.cmd, m_lastCmd)) {
+        // A late copy of an earlier reply (after a resend): taking it would
+        // put the same bytes into the string twice. The right reply follows,
+        // or the connection check asks again.
+        qDebug().noquote() << "stale reply" << hex(reply.cmd, 2) << "to segment request" << hex(m_lastCmd, 2) << "dropped";
+        dropReceivedBytes();
+        return;
+    }
     bool ok = true;
     const quint32 value = decode(reply, ok);
     m_global->lastReplyOk = ok;

@@ -78,6 +78,10 @@ protected:
     virtual void dropReceivedBytes() = 0;
     // Hands one decoded reply to the windows (rs232Signal / CANSignal).
     virtual void publish(uint od, uint data, const QByteArray &bytes, bool ok) = 0;
+    // Whether a reply command answers the segment request sent (0x60 or
+    // 0x70). A link whose segment replies carry the toggle says so here; by
+    // default every reply is taken.
+    virtual bool isSegmentReplyFor(quint8 replyCmd, quint8 requestCmd) const;
 
     // ---- Shared rules; protocol thread only.
     // Sends a request and remembers it as the last one.

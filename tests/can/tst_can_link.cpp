@@ -225,6 +225,36 @@ private slots:
         compareWithBus(h.frames, m_bus.payloadsOf(0x605));
     }
 
+    // A late copy of the first segment reply (after a resend) arriving when
+    // the second segment was asked for is not taken into the string.
+    void staleSegmentReplyDropped()
+    {
+        CanHarness &h = *m_harness;
+        const QByteArray first = hex("00") + QByteArray("MS3-V1.");
+        m_bus.scriptedNode = 5;
+        m_bus.onRequest = [&](const QByteArray &request) {
+            switch (SdoFrame::command(request)) {
+            case 0x40:
+                m_bus.send(0x585, hex("41 0A 10 00 0A 00 00 00"));
+                break;
+            case 0x60:
+                m_bus.send(0x585, first);
+                break;
+            case 0x70:
+                m_bus.send(0x585, first); // the stale copy
+                m_bus.send(0x585, hex("19") + QByteArray("234") + QByteArray(4, '\0'));
+                break;
+            default:
+                break;
+            }
+        };
+        QVERIFY(h.connectTo(3, 5, {kSoftware}));
+        QVERIFY(QTest::qWaitFor([&] { return !h.publishedFor(kSoftware).isEmpty(); }, 5000));
+        h.close();
+        QCOMPARE(h.publishedFor(kSoftware).first().text, QStringLiteral("MS3-V1.234"));
+        QVERIFY(h.logCount(QStringLiteral("dropped")) >= 1);
+    }
+
     // A payload of the wrong length reaching the protocol is logged and dropped.
     void shortPayloadDropped()
     {

@@ -133,6 +133,8 @@ void PollingProtocol::write(quint32 od, quint8 cmd, quint32 data)
 {
     MySpinLockGuard guard(m_global->m_spinLock);
     m_stringState = m_global->isVisibleString(od) ? 1 : 0;
+    if (cmd == kCmdRead)
+        m_stringBytes.clear(); // a transfer cut off (link closed, restart) leaves nothing behind
     m_lastOD = od;
     m_lastCmd = cmd;
     m_lastData = data;

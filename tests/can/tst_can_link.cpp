@@ -255,6 +255,39 @@ private slots:
         QVERIFY(h.logCount(QStringLiteral("dropped")) >= 1);
     }
 
+    // A string read cut off by closing the link leaves nothing behind: the
+    // next connection reads the string whole.
+    void interruptedStringLeavesNothing()
+    {
+        CanHarness &h = *m_harness;
+        const QByteArray first = hex("00") + QByteArray("MS3-V1.");
+        bool answerLastSegment = false;
+        m_bus.scriptedNode = 5;
+        m_bus.onRequest = [&](const QByteArray &request) {
+            const quint8 cmd = SdoFrame::command(request);
+            if (cmd == 0x40)
+                m_bus.send(0x585, hex("41 0A 10 00 0A 00 00 00"));
+            else if (cmd == 0x60)
+                m_bus.send(0x585, first);
+            else if (cmd == 0x70 && answerLastSegment)
+                m_bus.send(0x585, hex("19") + QByteArray("234") + QByteArray(4, '\0'));
+        };
+        QVERIFY(h.connectTo(3, 5, {kSoftware}));
+        // Wait for the second segment request, which stays unanswered.
+        QVERIFY(QTest::qWaitFor([&] {
+            const QList<QByteArray> sent = m_bus.payloadsOf(0x605);
+            return std::any_of(sent.begin(), sent.end(), [](const QByteArray &f) { return SdoFrame::command(f) == 0x70; });
+        }, 5000));
+        h.close();
+        QVERIFY(h.publishedFor(kSoftware).isEmpty());
+
+        answerLastSegment = true;
+        QVERIFY(h.connectTo(3, 5, {kSoftware}));
+        QVERIFY(QTest::qWaitFor([&] { return !h.publishedFor(kSoftware).isEmpty(); }, 5000));
+        h.close();
+        QCOMPARE(h.publishedFor(kSoftware).first().text, QStringLiteral("MS3-V1.234"));
+    }
+
     // A payload of the wrong length reaching the protocol is logged and dropped.
     void shortPayloadDropped()
     {

@@ -9,7 +9,8 @@ packages=(
   libqt5serialport5-dev libqt5serialbus5-dev libqt5serialbus5-plugins
   qtdeclarative5-dev qttools5-dev qttools5-dev-tools
   libqcustomplot-dev libudev-dev libqt5svg5-dev
-  qttranslations5-l10n fonts-wqy-microhei sqlite3
+  qttranslations5-l10n fonts-wqy-microhei sqlite3 libsqlite3-dev
+  clang libclang-rt-14-dev
   xvfb x11-utils
 )
 

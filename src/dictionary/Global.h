@@ -123,9 +123,15 @@ public:
 signals:
     void sigDisconnected();
     void sigDictionaryLoaded();
+    // A write was refused before anything was sent: the object, the text the
+    // user gave, and why (a sentence for the user, naming the allowed range
+    // where that is the reason).
+    void sigWriteRefused(uint od, QString text, QString reason);
 
 public slots:
-    void insertWriteOD(uint od, QString strData, QString strUnit);
+    // Queues a write of a value text in a unit. Returns false and emits
+    // sigWriteRefused when nothing will be sent.
+    bool insertWriteOD(uint od, QString strData, QString strUnit);
     void checkConnection();
     void resend();
     void startConnectCheck();

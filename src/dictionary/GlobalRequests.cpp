@@ -10,28 +10,29 @@ constexpr int kConnectCheckMs = 200;
 constexpr int kMaxResends = 5;
 } // namespace
 
-void Global::insertWriteOD(uint od, QString strData, QString strUnit)
+bool Global::insertWriteOD(uint od, QString strData, QString strUnit)
 {
+    const auto refuse = [&](const QString &reason) {
+        qWarning().noquote() << QStringLiteral("write of %1 refused:").arg(od, 6, 16, QLatin1Char('0')) << reason;
+        emit sigWriteRefused(od, strData, reason);
+        return false;
+    };
     if (connectState != 1)
-        return;
+        return refuse(tr("The drive is not connected."));
     if (getWriteCmd(od) == 0) {
         // Strings and unknown objects have no write command; a frame with
         // command 0 would be nonsense to the drive.
-        qWarning().noquote() << QStringLiteral("write of %1 refused: the object cannot be written by value")
-                                    .arg(od, 6, 16, QLatin1Char('0'));
-        return;
+        return refuse(tr("This object cannot be written."));
     }
     bool ok = false;
     const qint64 raw = textToRaw(od, strData, strUnit, &ok);
     if (!ok) {
         // Never send a value that did not convert: a wrong value on a drive is worse than none.
-        qWarning().noquote() << QStringLiteral("write of %1 refused: \"%2\" does not convert in unit %3")
-                                    .arg(od, 6, 16, QLatin1Char('0'))
-                                    .arg(strData, strUnit);
-        return;
+        return refuse(tr("\"%1\" is not a value in unit %2.").arg(strData, strUnit));
     }
     MySpinLockGuard guard(m_spinLock);
     m_writeODHash.insert(od, static_cast<quint32>(raw));
+    return true;
 }
 
 void Global::checkConnection()

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJSEngine>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -97,7 +98,9 @@ int main(int argc, char *argv[])
     out << "sqlite3 command-line dump of the same table: " << QString::number(dump, 'f', 1) << " ms\n";
     out << "Ratio load / sqlite3: " << QString::number(load / dump, 'f', 2) << " (goal <= 2)\n";
 
-    // Conversions through a formula with one object reference.
+    // Conversions through a formula with one object reference, against a
+    // bare call of the same formula compiled into a script function: the
+    // ratio compares machines, the absolute figure does not.
     g->setCurrentValue(0x200001, QStringLiteral("10000"));
     const quint32 od = 0x200000;
     constexpr int kConversions = 1000000;
@@ -107,8 +110,21 @@ int main(int argc, char *argv[])
     for (int i = 0; i < kConversions; ++i)
         checksum += g->getDisplayValue(od, QStringLiteral("rpm"), QString::number(i)).size();
     const double seconds = t.nsecsElapsed() / 1e9;
+
+    QJSEngine engine;
+    QJSValue bare = engine.evaluate(QStringLiteral("(function(N, r0) { return (N*60/r0); })"));
+    double bareSum = 0;
+    t.restart();
+    for (int i = 0; i < kConversions; ++i)
+        bareSum += bare.call({QJSValue(double(i)), QJSValue(10000.0)}).toNumber();
+    const double bareSeconds = t.nsecsElapsed() / 1e9;
+
     out << "Formula conversions (\"N*60/[20000100]\"): " << QString::number(kConversions / seconds, 'f', 0)
         << " per second (goal >= 1000000), " << QString::number(seconds * 1e6 / kConversions, 'f', 2)
         << " us each [check " << checksum << "]\n";
+    out << "Bare call of the compiled formula: " << QString::number(kConversions / bareSeconds, 'f', 0)
+        << " per second, " << QString::number(bareSeconds * 1e6 / kConversions, 'f', 2) << " us each [check "
+        << QString::number(bareSum, 'g', 12) << "]\n";
+    out << "Ratio conversion time / bare call: " << QString::number(seconds / bareSeconds, 'f', 2) << "\n";
     return 0;
 }

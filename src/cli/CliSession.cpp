@@ -294,8 +294,12 @@ void CliSession::dealValue(uint od, const QString &text, bool ok)
             m_pollClock.start();
             QTimer::singleShot(static_cast<int>(m_options.seconds * 1000), this, &CliSession::dealPollEnd);
         }
-        const QString shown = ok ? g->getDisplayValue(od, g->getDefaultUnit(od).isEmpty() ? QStringLiteral("DEC") : g->getDefaultUnit(od), text)
-                                 : tr("refused: %1").arg(text);
+        QString shown = tr("refused: %1").arg(text);
+        if (ok) {
+            const QString unit = g->getDefaultUnit(od).isEmpty() ? QStringLiteral("DEC") : g->getDefaultUnit(od);
+            const ConvertedValue value = g->displayText(od, unit, text);
+            shown = value.ok ? value.text : tr("cannot show: %1").arg(value.reason);
+        }
         if (!m_lastText.contains(od) || m_lastText.value(od) != shown) {
             m_lastText.insert(od, shown);
             printLine(stdout, QStringLiteral("%1\t%2\t%3\t%4")
@@ -311,29 +315,43 @@ void CliSession::dealValue(uint od, const QString &text, bool ok)
             finish(ExitRefused, tr("drive refused reading %1: %2").arg(odKey(od), text));
             return;
         }
-        printLine(stdout, g->getDisplayValue(od, m_unit, text));
-        finish(ExitOk);
+        showValue(od, text);
         return;
     }
     // write
     if (m_step == Step::WaitFirstValue) {
-        // Polling runs and the formula objects are known: the value converts now.
-        bool converts = false;
-        g->textToRaw(od, m_options.args.at(1), m_unit, &converts);
-        if (!converts) {
-            finish(ExitBadInput, tr("value \"%1\" does not convert in unit %2").arg(m_options.args.at(1), m_unit));
+        // Polling runs and the formula objects are known: the value converts
+        // now, through the one door every write takes.
+        QString refusal;
+        const auto refused = connect(g, &Global::sigWriteRefused, this,
+                                     [&refusal](uint, const QString &, const QString &reason) { refusal = reason; });
+        const bool queued = g->insertWriteOD(od, m_options.args.at(1), m_unit);
+        disconnect(refused);
+        if (!queued) {
+            finish(ExitBadInput, tr("cannot write %1: %2").arg(odKey(od), refusal));
             return;
         }
         m_step = Step::WaitWriteReply;
-        g->insertWriteOD(od, m_options.args.at(1), m_unit);
     } else if (m_step == Step::WaitReadBack) {
         if (!ok) {
             finish(ExitRefused, tr("drive refused reading %1: %2").arg(odKey(od), text));
             return;
         }
-        printLine(stdout, g->getDisplayValue(od, m_unit, text));
-        finish(ExitOk);
+        showValue(od, text);
     }
+}
+
+void CliSession::showValue(quint32 od, const QString &text)
+{
+    // A value that does not convert (a formula object the drive did not
+    // give) is named as such, never printed as if it were the value.
+    const ConvertedValue value = Global::getInstance()->displayText(od, m_unit, text);
+    if (!value.ok) {
+        finish(ExitBadInput, tr("cannot show %1 in %2: %3").arg(odKey(od), m_unit, value.reason));
+        return;
+    }
+    printLine(stdout, value.text);
+    finish(ExitOk);
 }
 
 void CliSession::dealAnswered(uint od, uint cmd, uint data, bool ok)

@@ -61,6 +61,7 @@ private:
     QString objectName(quint32 od) const;
 
     void dealValue(uint od, const QString &text, bool ok);
+    void showValue(quint32 od, const QString &text);
     void dealAnswered(uint od, uint cmd, uint data, bool ok);
     void dealPollEnd();
 

@@ -1,5 +1,6 @@
 #include "DictionaryReader.h"
 
+#include "FormulaEngine.h"
 #include "ValueConversion.h"
 
 #include <QDebug>
@@ -8,9 +9,7 @@
 #include <sqlite3.h>
 
 namespace {
-// A cell longer than this is cut: no real object needs it, and it keeps a
-// damaged database from filling the memory with one row.
-constexpr int kMaxCellLength = 64 * 1024;
+constexpr int kMaxCellLength = DictionaryBounds::kMaxCellLength;
 
 // The first "[...]" group of a text from a position, as the non-greedy
 // pattern \[(.*?)] finds it. Written by hand: it runs for every formula line.
@@ -58,6 +57,7 @@ struct ParsedFormula
     QString defaultUnit;
     QStringList unitList, formulaList, formulaKeys;
     QHash<QString, QString> formulaHash;
+    QList<quint32> refs;
 };
 
 class Statement
@@ -90,11 +90,23 @@ QString cellText(sqlite3_stmt *stmt, int column)
 }
 } // namespace
 
-void DictionaryReader::parseFormulaCell(const QString &cell, ODInfo &info, QStringList &referencedNames)
+QList<quint32> DictionaryReader::parseFormulaCell(const QString &cell, ODInfo &info, QStringList &cuts)
 {
+    QList<quint32> refs;
     if (cell.isEmpty())
-        return;
-    const QStringList lines = cell.split(QLatin1Char('\n'));
+        return refs;
+    QString text = cell;
+    if (text.size() > DictionaryBounds::kMaxFormulaCellLength) {
+        cuts << QStringLiteral("formula cell cut from %1 to %2 characters")
+                    .arg(text.size())
+                    .arg(DictionaryBounds::kMaxFormulaCellLength);
+        text.truncate(DictionaryBounds::kMaxFormulaCellLength);
+    }
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.size() > DictionaryBounds::kMaxFormulaLines) {
+        cuts << QStringLiteral("formula cell cut from %1 to %2 lines").arg(lines.size()).arg(DictionaryBounds::kMaxFormulaLines);
+        lines = lines.mid(0, DictionaryBounds::kMaxFormulaLines);
+    }
     bool firstKeyIsOneWord = false;
     for (int i = 0; i < lines.size(); ++i) {
         const BracketGroup group = firstBracketGroup(lines.at(i));
@@ -102,6 +114,10 @@ void DictionaryReader::parseFormulaCell(const QString &cell, ODInfo &info, QStri
             continue;
         const QString &key = group.content;
         const QStringList words = key.split(QLatin1Char(' '));
+        if (key.size() > DictionaryBounds::kMaxKeyLength || words.size() > 2) {
+            cuts << QStringLiteral("formula key \"%1\" left out: a key is one unit or two words").arg(key.left(40));
+            continue;
+        }
         for (const QString &w : words) {
             if (!info.unitList.contains(w))
                 info.unitList.append(w);
@@ -117,14 +133,22 @@ void DictionaryReader::parseFormulaCell(const QString &cell, ODInfo &info, QStri
         info.formulaHash.insert(key, expression);
         if (!info.formulaList.contains(expression))
             info.formulaList.append(expression);
-        for (BracketGroup ref = firstBracketGroup(expression); ref.found();
-             ref = firstBracketGroup(expression, ref.end)) {
-            if (!referencedNames.contains(ref.content))
-                referencedNames.append(ref.content);
+        // Display modes ("[HEX]N") are not evaluated; every other expression
+        // must be an acceptable formula for its references to be read.
+        const QString problem = FormulaEngine::checkExpression(expression);
+        if (!problem.isEmpty()) {
+            if (!expression.isEmpty())
+                cuts << QStringLiteral("formula [%1] will not evaluate: %2").arg(key.left(40), problem);
+            continue;
+        }
+        for (quint32 od : FormulaEngine::referencedODs(expression)) {
+            if (!refs.contains(od))
+                refs.append(od);
         }
     }
     if (info.unitList.size() > 1 && !firstKeyIsOneWord)
         info.unitList.swapItemsAt(0, 1);
+    return refs;
 }
 
 bool DictionaryReader::read(const QString &path, DictionaryContent &content, QString &error)
@@ -162,8 +186,8 @@ bool DictionaryReader::read(const QString &path, DictionaryContent &content, QSt
                 error = QStringLiteral("table Sheet1 lacks the Index or SubIndex column");
             } else {
                 DictionaryContent loaded;
-                loaded.modbusODs = content.modbusODs; // grows across loads, never cleared
-                QSet<quint32> modbusODs(loaded.modbusODs.begin(), loaded.modbusODs.end());
+                QSet<quint32> modbusODs;
+                QSet<quint32> formulaODs;
                 QHash<QString, ParsedFormula> parsedFormulas;
                 int row = 0;
                 int step = SQLITE_ROW;
@@ -193,10 +217,29 @@ bool DictionaryReader::read(const QString &path, DictionaryContent &content, QSt
                     const QString formula = cellText(stmt, cFormula);
                     auto parsed = parsedFormulas.constFind(formula);
                     if (parsed == parsedFormulas.constEnd()) {
+                        // Parsed once per distinct cell, and its references
+                        // taken then: the list stays linear in the cells.
                         ODInfo f;
-                        parseFormulaCell(formula, f, loaded.referencedNames);
+                        QStringList cuts;
+                        const QList<quint32> refs = parseFormulaCell(formula, f, cuts);
+                        for (const QString &cut : cuts)
+                            loaded.cuts << QStringLiteral("row %1 (%2): %3").arg(row).arg(key.left(12), cut);
+                        for (quint32 ref : refs) {
+                            if (formulaODs.contains(ref))
+                                continue;
+                            if (formulaODs.size() == DictionaryBounds::kMaxFormulaODs) {
+                                loaded.cuts << QStringLiteral("row %1 (%2): more than %3 objects referenced by "
+                                                              "formulas; the rest are not read")
+                                                   .arg(row)
+                                                   .arg(key.left(12))
+                                                   .arg(DictionaryBounds::kMaxFormulaODs);
+                                break;
+                            }
+                            formulaODs.insert(ref);
+                            loaded.formulaODs.append(ref);
+                        }
                         parsed = parsedFormulas.insert(
-                            formula, {f.defaultUnit, f.unitList, f.formulaList, f.formulaKeys, f.formulaHash});
+                            formula, {f.defaultUnit, f.unitList, f.formulaList, f.formulaKeys, f.formulaHash, refs});
                     }
                     info.defaultUnit = parsed->defaultUnit;
                     info.unitList = parsed->unitList;

@@ -78,22 +78,25 @@ bool Global::loadODDatabase()
     }
 
     DictionaryContent content;
-    {
-        QReadLocker locker(&m_dictLock);
-        content.modbusODs = m_modbusODList;
-    }
     QString error;
     if (!DictionaryReader::read(path, content, error)) {
         qWarning().noquote() << "open dat fail:" << path << ":" << error << "; keeping the previous dictionary";
         return false;
     }
+    // What was cut to the bounds, in the log; a hostile file could make many
+    // lines, so only the first few are written out.
+    constexpr int kCutLinesLogged = 20;
+    for (int i = 0; i < content.cuts.size() && i < kCutLinesLogged; ++i)
+        qWarning().noquote() << "parameter database:" << content.cuts.at(i);
+    if (content.cuts.size() > kCutLinesLogged)
+        qWarning().noquote() << "parameter database:" << content.cuts.size() - kCutLinesLogged << "more cuts not listed";
 
-    QList<quint32> formulaODs;
-    for (const QString &name : content.referencedNames) {
-        const quint32 od = hexTextToUInt(name) >> 8;
+    const QList<quint32> formulaODs = content.formulaODs;
+    for (quint32 od : formulaODs) {
         if (!content.odHash.contains(od))
-            qWarning() << "unit formula refers to object" << name << "which the database does not define";
-        formulaODs.append(od);
+            qWarning().noquote() << "unit formula refers to object"
+                                 << QStringLiteral("%1").arg(od, 6, 16, QLatin1Char('0')).toUpper()
+                                 << "which the database does not define";
     }
 
     {
@@ -113,7 +116,7 @@ bool Global::loadODDatabase()
     QStringList formulaText;
     for (quint32 od : formulaODs)
         formulaText << QStringLiteral("%1").arg(od, 6, 16, QLatin1Char('0')).toUpper();
-    qDebug() << "m_formulaODList is ========" << formulaText;
+    qDebug().noquote() << "Objects read for the unit formulas:" << formulaText.join(QLatin1Char(' '));
     qDebug().noquote() << QStringLiteral("Parameter database %1 loaded: %2 objects").arg(path).arg(odList().size());
     emit sigDictionaryLoaded();
     return true;
@@ -225,10 +228,15 @@ QString Global::getFormula(quint32 od, const QString &key) const
 
 void Global::setCurrentValue(quint32 od, const QString &text)
 {
+    double number = 0;
+    const bool hasNumber = parseCDecimal(text, &number);
     QWriteLocker locker(&m_dictLock);
     auto it = m_odHash.find(od);
-    if (it != m_odHash.end())
+    if (it != m_odHash.end()) {
         it->currentValue = text;
+        it->currentNumber = number;
+        it->hasNumber = hasNumber;
+    }
 }
 
 quint32 Global::getODByName(const QString &name) const
@@ -305,107 +313,262 @@ FormulaEngine &Global::formulaEngine() const
 }
 
 namespace {
-bool isDisplayMode(const QString &key)
+bool isHexMode(const QString &unit)
 {
-    return key == QLatin1String("HEX") || key == QLatin1String("Hex") || key == QLatin1String("DEC")
-           || key == QLatin1String("String") || key == QLatin1String("ASCII");
+    return unit == QLatin1String("HEX") || unit == QLatin1String("Hex");
 }
 
-// formulaKeys contains "DEC " + unit (checked without building that text:
-// this runs for every value shown).
-bool hasDecToUnitKey(const QStringList &formulaKeys, const QString &unit)
+QString odKeyText(quint32 od)
 {
-    for (const QString &key : formulaKeys) {
-        if (key.size() == unit.size() + 4 && key.startsWith(QLatin1String("DEC ")) && QStringView(key).mid(4) == unit)
-            return true;
-    }
-    return false;
+    return QStringLiteral("%1").arg(od, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+// Hex text of a value for a range message: "FF", "-80".
+QString hexOf(qint64 value)
+{
+    return value < 0 ? QLatin1Char('-') + QString::number(-value, 16).toUpper() : QString::number(value, 16).toUpper();
 }
 } // namespace
 
 QString Global::calculateFormula(quint32 od, const QString &key, const QString &text) const
 {
-    if (key == QLatin1String("HEX") || key == QLatin1String("Hex"))
-        return decToHexString(od, text);
     if (key == QLatin1String("DEC"))
         return text;
     if (key == QLatin1String("String"))
         return QString();
-    if (key == QLatin1String("ASCII"))
-        return decimalToAsciiText(text);
-    return evaluateFormula(getFormula(od, key), text);
+    if (isHexMode(key) || key == QLatin1String("ASCII")) {
+        qint64 value = 0;
+        bool tooLarge = false;
+        if (!parseWholeDecimal(text, &value, &tooLarge))
+            return QString();
+        return isHexMode(key) ? decToHexString(od, QString::number(value)) : decimalToAsciiText(QString::number(value));
+    }
+    double n = 0;
+    if (!parseCDecimal(text, &n))
+        return QString();
+    const FormulaResult r = evaluateFormula(getFormula(od, key), n, true);
+    return r.ok ? formatDecimals(r.value, r.decimals) : QString();
 }
 
-QString Global::evaluateFormula(const QString &expression, const QString &text) const
+FormulaResult Global::evaluateFormula(const QString &expression, double n, bool wantDecimals) const
 {
-    return formulaEngine().evaluate(expression, text, [this](quint32 ref) { return getCurrentValue(ref); });
+    return formulaEngine().evaluate(expression, n, [this](quint32 ref, double *value) {
+        QReadLocker locker(&m_dictLock);
+        const auto it = m_odHash.constFind(ref);
+        if (it == m_odHash.constEnd() || !it->hasNumber)
+            return false;
+        *value = it->currentNumber;
+        return true;
+    }, wantDecimals);
 }
 
-QString Global::getDisplayValue(quint32 od, const QString &unit, const QString &text) const
+// The expression that converts a raw value into unit (its "DEC unit" formula
+// when the object has one, else the formula named by the unit) or, toRaw,
+// a value in unit back to raw ("unit DEC", else the unit's own). One look-up
+// of the object and no new strings: this runs for every value shown.
+QString Global::formulaExpression(quint32 od, const QString &unit, bool toRaw, bool *isString) const
 {
-    if (unit == QLatin1String("String"))
-        return text;
-    if (isDisplayMode(unit))
-        return calculateFormula(od, unit, text);
-    // A unit: its "DEC unit" formula when the object has one, else the
-    // formula named by the unit; one look-up of the object for both.
     QString expression;
     {
         QReadLocker locker(&m_dictLock);
         const auto it = m_odHash.constFind(od);
         if (it != m_odHash.constEnd()) {
-            expression = hasDecToUnitKey(it->formulaKeys, unit) ? it->formulaHash.value(QStringLiteral("DEC ") + unit)
-                                                                : it->formulaHash.value(unit);
+            if (isString)
+                *isString = it->dataType == QLatin1String("Visible String");
+            const QLatin1String prefix = toRaw ? QLatin1String("") : QLatin1String("DEC ");
+            const QLatin1String suffix = toRaw ? QLatin1String(" DEC") : QLatin1String("");
+            const QString *key = &unit;
+            for (const QString &k : it->formulaKeys) {
+                if (k.size() == unit.size() + 4 && k.startsWith(prefix) && k.endsWith(suffix)
+                    && QStringView(k).mid(prefix.size(), unit.size()) == unit) {
+                    key = &k;
+                    break;
+                }
+            }
+            expression = it->formulaHash.value(*key);
+        } else if (isString) {
+            *isString = false;
         }
     }
-    if (expression.isEmpty())
-        expression = QStringLiteral("N*1");
-    return evaluateFormula(expression, text);
+    return expression.isEmpty() ? QStringLiteral("N*1") : expression;
+}
+
+QString Global::formulaFailure(const QString &unit, const FormulaResult &result) const
+{
+    if (!result.missing.isEmpty()) {
+        QStringList names;
+        for (quint32 ref : result.missing) {
+            const QString name = getODInfo(ref).objectName;
+            names << (name.isEmpty() ? odKeyText(ref) : QStringLiteral("%1 (%2)").arg(odKeyText(ref), name));
+        }
+        return tr("unit %1 needs the value of %2, which the drive has not given.").arg(unit, names.join(QLatin1String(", ")));
+    }
+    return tr("the formula of unit %1 does not evaluate: %2.").arg(unit, result.error);
+}
+
+ConvertedValue Global::displayText(quint32 od, const QString &unit, const QString &text) const
+{
+    ConvertedValue v;
+    if (unit == QLatin1String("String") || unit == QLatin1String("DEC")) {
+        v.ok = true;
+        v.text = text;
+        return v;
+    }
+    bool isString = false;
+    const QString expression = formulaExpression(od, unit, false, &isString);
+    // A string object shows its text in every unit: "MARLO-S3 V1.00" is a
+    // name, not the number 1.
+    if (isString) {
+        v.ok = true;
+        v.text = text;
+        return v;
+    }
+    if (isHexMode(unit) || unit == QLatin1String("ASCII")) {
+        v.text = calculateFormula(od, unit, text);
+        v.ok = !v.text.isNull();
+        if (!v.ok)
+            v.reason = tr("\"%1\" is not a whole number.").arg(text.left(40));
+        return v;
+    }
+    double n = 0;
+    if (!parseCDecimal(text, &n)) {
+        v.reason = tr("\"%1\" is not a number.").arg(text.left(40));
+        return v;
+    }
+    const FormulaResult r = evaluateFormula(expression, n, true);
+    if (!r.ok) {
+        v.reason = formulaFailure(unit, r);
+        return v;
+    }
+    v.ok = true;
+    v.text = formatDecimals(r.value, r.decimals);
+    return v;
+}
+
+QString Global::getDisplayValue(quint32 od, const QString &unit, const QString &text) const
+{
+    const ConvertedValue v = displayText(od, unit, text);
+    return v.ok ? v.text : QString();
+}
+
+QString Global::rangeReason(quint32 od, const QString &text, const QString &unit, qint64 min, qint64 max) const
+{
+    const QString type = getDataType(od);
+    if (unit == QLatin1String("DEC"))
+        return tr("%1 is out of range: %2 takes %3 to %4.").arg(text, type).arg(min).arg(max);
+    if (isHexMode(unit))
+        return tr("%1 is out of range: %2 takes %3 to %4 in HEX.").arg(text, type, hexOf(min), hexOf(max));
+    if (unit == QLatin1String("ASCII"))
+        return tr("\"%1\" is out of range: %2 takes %3 characters at most.").arg(text, type).arg(getBitLength(od) / 8);
+    // In the text's unit where the ends of the range convert; an
+    // decreasing formula turns them round.
+    const ConvertedValue low = displayText(od, unit, QString::number(min));
+    const ConvertedValue high = displayText(od, unit, QString::number(max));
+    if (low.ok && high.ok) {
+        const bool swapped = low.text.toDouble() > high.text.toDouble();
+        return tr("%1 %2 is out of range: %3 takes %4 to %5 %2.")
+            .arg(text, unit, type, swapped ? high.text : low.text, swapped ? low.text : high.text);
+    }
+    return tr("%1 %2 is out of range: %3 takes %4 to %5 (raw).").arg(text, unit, type).arg(min).arg(max);
+}
+
+ConvertedValue Global::rawFromText(quint32 od, const QString &text, const QString &unit) const
+{
+    ConvertedValue v;
+    const QString type = getDataType(od);
+    qint64 min = 0, max = 0;
+    if (!contains(od)) {
+        v.reason = tr("object %1 is not in the parameter database.").arg(odKeyText(od));
+        return v;
+    }
+    if (!valueRangeOfType(type, &min, &max)) {
+        v.reason = tr("object %1 (%2) holds no number.").arg(odKeyText(od), type);
+        return v;
+    }
+    const QString value = text.trimmed();
+    qint64 raw = 0;
+    if (unit == QLatin1String("DEC")) {
+        bool tooLarge = false;
+        if (!parseWholeDecimal(value, &raw, &tooLarge)) {
+            if (tooLarge)
+                v.reason = rangeReason(od, value, unit, min, max);
+            else
+                v.reason = tr("\"%1\" is not a whole number.").arg(text.left(40));
+            return v;
+        }
+    } else if (isHexMode(unit)) {
+        // Hex digits, optionally "0x" and a sign; spaces between digits are
+        // allowed. HEX is the bit pattern: a signed type also takes the
+        // patterns of its negative values ("FF" in an Integer8 is -1).
+        QString digits = value;
+        digits.remove(QLatin1Char(' '));
+        const bool negative = digits.startsWith(QLatin1Char('-'));
+        if (negative)
+            digits.remove(0, 1);
+        if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+            digits.remove(0, 2);
+        static const QRegularExpression hexDigits(QStringLiteral("^[0-9A-Fa-f]+$"));
+        if (!hexDigits.match(digits).hasMatch()) {
+            v.reason = tr("\"%1\" is not a hexadecimal number.").arg(text.left(40));
+            return v;
+        }
+        while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
+            digits.remove(0, 1);
+        bool ok = digits.size() <= 15;
+        const qint64 magnitude = ok ? digits.toLongLong(&ok, 16) : 0;
+        const qint64 patternMax = min < 0 ? 2 * max + 1 : max;
+        raw = negative ? -magnitude : magnitude;
+        if (!ok || raw < min || raw > patternMax) {
+            v.reason = rangeReason(od, value, unit, min, patternMax);
+            return v;
+        }
+        v.ok = true;
+        v.raw = raw;
+        return v;
+    } else if (unit == QLatin1String("ASCII")) {
+        // Characters, the first in the low byte; spaces are characters here.
+        const int bytes = text.toLocal8Bit().size();
+        if (bytes > getBitLength(od) / 8) {
+            v.reason = rangeReason(od, text, unit, min, max);
+            return v;
+        }
+        v.ok = true;
+        v.raw = asciiTextToRaw(text);
+        return v;
+    } else if (unit == QLatin1String("String")) {
+        v.reason = tr("unit String shows text; it does not convert to a number.");
+        return v;
+    } else {
+        double n = 0;
+        if (!parseUserNumber(value, &n)) {
+            v.reason = tr("\"%1\" is not a number.").arg(text.left(40));
+            return v;
+        }
+        const FormulaResult r = evaluateFormula(formulaExpression(od, unit, true, nullptr), n, false);
+        if (!r.ok) {
+            v.reason = formulaFailure(unit, r);
+            return v;
+        }
+        if (!roundHalfUpChecked(r.value, &raw)) {
+            v.reason = rangeReason(od, value, unit, min, max);
+            return v;
+        }
+    }
+    if (raw < min || raw > max) {
+        v.reason = rangeReason(od, value, unit, min, max);
+        return v;
+    }
+    v.ok = true;
+    v.raw = raw;
+    return v;
 }
 
 qint64 Global::textToRaw(quint32 od, const QString &text, const QString &unit, bool *ok) const
 {
-    bool converted = false;
-    qint64 raw = 0;
-    QString value = text.trimmed();
-    if (unit == QLatin1String("HEX") && value.startsWith(QLatin1String("0x")))
-        value.remove(0, 2); // before the zeros go, or "0x000F" would lose its prefix's zero and fail
-    if (unit != QLatin1String("ASCII")) {
-        static const QRegularExpression leadingZeros(QStringLiteral("^0+"));
-        value.remove(leadingZeros);
-        if (value.isEmpty() && !text.trimmed().isEmpty())
-            value = QStringLiteral("0"); // "000" is zero, not nothing
-    }
-    if (unit == QLatin1String("DEC")) {
-        raw = value.toLongLong(&converted);
-    } else if (unit == QLatin1String("HEX")) {
-        QString hex = value;
-        hex.remove(QLatin1Char(' '));
-        raw = hex.toUInt(&converted, 16);
-    } else if (unit == QLatin1String("ASCII")) {
-        raw = asciiTextToRaw(value);
-        converted = true;
-    } else {
-        QString key = unit;
-        const QString decKey = unit + QStringLiteral(" DEC");
-        {
-            QReadLocker locker(&m_dictLock);
-            const auto it = m_odHash.constFind(od);
-            if (it != m_odHash.constEnd() && it->formulaKeys.contains(decKey))
-                key = decKey;
-        }
-        QString result = calculateFormula(od, key, value);
-        if (result.contains(QLatin1Char('.'))) {
-            bool isNumber = false;
-            const double d = result.toDouble(&isNumber);
-            if (isNumber)
-                result = QString::number(roundHalfUp(d));
-        }
-        raw = result.toLongLong(&converted);
-    }
+    const ConvertedValue v = rawFromText(od, text, unit);
     if (ok)
-        *ok = converted;
-    return converted ? raw : 0;
+        *ok = v.ok;
+    return v.ok ? v.raw : 0;
 }
 
 void Global::registerProtocol(bool forCan, DriveProtocol *protocol)

@@ -17,6 +17,15 @@
 
 class QTimer;
 
+// A value converted between the drive's raw form and a text in a unit.
+struct ConvertedValue
+{
+    bool ok = false;
+    QString text;  // the text shown (raw -> text)
+    qint64 raw = 0; // the raw value (text -> raw)
+    QString reason; // why it did not convert, a sentence for the user
+};
+
 // Sub-state of an oscilloscope upload from the drive.
 enum class DriverScopeState { Idle = 0, ControlRead, Read40, Read60, Read70, ReadWrite };
 
@@ -69,9 +78,19 @@ public:
     // Conversions that depend on an object's definition.
     QString valueToString(quint32 od, quint32 raw, const QByteArray &bytes) const;
     QString decToHexString(quint32 od, const QString &decText) const;
+    // The text of a raw decimal value in the display mode or formula named
+    // by key; empty when it does not convert.
     QString calculateFormula(quint32 od, const QString &key, const QString &text) const;
+    // The text shown for a raw decimal value in a unit, with the decimals
+    // that convert back to the same raw value; empty when it does not
+    // convert (displayText says why). A string object shows its text.
     QString getDisplayValue(quint32 od, const QString &unit, const QString &text) const;
-    // Raw value of a text in a unit; ok is false when the text does not convert.
+    ConvertedValue displayText(quint32 od, const QString &unit, const QString &text) const;
+    // Raw value of a text in a unit. Only numbers convert (C or locale
+    // decimal form; hex digits in HEX, characters in ASCII), and only values
+    // the object's data type holds; otherwise ok is false and reason says
+    // why, naming the allowed range in the text's unit where that is it.
+    ConvertedValue rawFromText(quint32 od, const QString &text, const QString &unit) const;
     qint64 textToRaw(quint32 od, const QString &text, const QString &unit, bool *ok = nullptr) const;
 
     static constexpr quint32 posActualOD = 0x606300;
@@ -143,7 +162,10 @@ private:
     Global();
     void fillAbortCodes();
     FormulaEngine &formulaEngine() const;
-    QString evaluateFormula(const QString &expression, const QString &text) const;
+    FormulaResult evaluateFormula(const QString &expression, double n, bool wantDecimals) const;
+    QString formulaExpression(quint32 od, const QString &unit, bool toRaw, bool *isString) const;
+    QString formulaFailure(const QString &unit, const FormulaResult &result) const;
+    QString rangeReason(quint32 od, const QString &text, const QString &unit, qint64 min, qint64 max) const;
 
     // Dictionary, guarded by m_dictLock (read from protocol threads too).
     mutable QReadWriteLock m_dictLock;

@@ -24,14 +24,13 @@ bool Global::insertWriteOD(uint od, QString strData, QString strUnit)
         // command 0 would be nonsense to the drive.
         return refuse(tr("This object cannot be written."));
     }
-    bool ok = false;
-    const qint64 raw = textToRaw(od, strData, strUnit, &ok);
-    if (!ok) {
-        // Never send a value that did not convert: a wrong value on a drive is worse than none.
-        return refuse(tr("\"%1\" is not a value in unit %2.").arg(strData, strUnit));
-    }
+    // Never send a value that did not convert or that the object's type
+    // does not hold: a wrong value on a drive is worse than none.
+    const ConvertedValue value = rawFromText(od, strData, strUnit);
+    if (!value.ok)
+        return refuse(value.reason);
     MySpinLockGuard guard(m_spinLock);
-    m_writeODHash.insert(od, static_cast<quint32>(raw));
+    m_writeODHash.insert(od, static_cast<quint32>(value.raw));
     return true;
 }
 

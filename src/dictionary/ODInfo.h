@@ -21,6 +21,10 @@ struct ODInfo
     QString comment;
     QStringList unitList; // every display unit, default first
     QString currentValue; // last value received from the drive, decimal text
+    // currentValue as a number, for the unit formulas that refer to it;
+    // hasNumber is false while it is empty or not a plain number.
+    double currentNumber = 0;
+    bool hasNumber = false;
     QStringList formulaList;
     QStringList formulaKeys;
     QHash<QString, QString> formulaHash; // formula key -> expression

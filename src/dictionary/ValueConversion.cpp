@@ -1,7 +1,11 @@
 #include "ValueConversion.h"
 
 #include <QRegularExpression>
+#include <QLocale>
+#include <QStringView>
 #include <cmath>
+#include <charconv>
+#include <limits>
 
 namespace {
 QString cleanHexText(const QString &text)
@@ -107,4 +111,195 @@ quint32 asciiTextToRaw(const QString &text)
     for (int i = bytes.size() - 1; i >= 0; --i)
         raw = raw * 256u + static_cast<quint8>(bytes.at(i));
     return raw;
+}
+
+bool parseCDecimal(QStringView text, double *value)
+{
+    const QStringView t = text.trimmed();
+    const int n = t.size();
+    int i = 0;
+    const auto digitAt = [&t](int k) { return t.at(k).unicode() >= '0' && t.at(k).unicode() <= '9'; };
+    if (i < n && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+')))
+        ++i;
+    int digits = 0;
+    while (i < n && digitAt(i)) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && t.at(i) == QLatin1Char('.')) {
+        ++i;
+        while (i < n && digitAt(i)) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (t.at(i) == QLatin1Char('e') || t.at(i) == QLatin1Char('E'))) {
+        ++i;
+        if (i < n && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+')))
+            ++i;
+        if (i == n || !digitAt(i))
+            return false;
+        while (i < n && digitAt(i))
+            ++i;
+    }
+    if (i != n)
+        return false;
+    // Only digits, signs, '.' and 'e' are left. from_chars ignores the
+    // process locale (strtod would read "1.5" as 1 under a German one).
+    const int start = t.at(0) == QLatin1Char('+') ? 1 : 0;
+    double d = 0;
+    char buffer[64];
+    if (n - start < static_cast<int>(sizeof buffer)) {
+        for (int k = start; k < n; ++k)
+            buffer[k - start] = static_cast<char>(t.at(k).unicode());
+        const auto parsed = std::from_chars(buffer, buffer + (n - start), d);
+        if (parsed.ec != std::errc())
+            return false; // out of the double range
+    } else {
+        d = QLocale::c().toDouble(t.mid(start).toString());
+    }
+    if (!std::isfinite(d))
+        return false;
+    *value = d;
+    return true;
+}
+
+bool parseUserNumber(const QString &text, double *value)
+{
+    if (parseCDecimal(text, value))
+        return true;
+    const QLocale locale;
+    if (locale.language() == QLocale::C)
+        return false;
+    // The locale's own form: its digits, signs, decimal point, group separator
+    // and exponent only, so that QLocale's leniency lets no word through.
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    for (QChar c : trimmed) {
+        const bool allowed = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == locale.decimalPoint()
+                             || c == locale.groupSeparator() || c == locale.negativeSign()
+                             || c == locale.positiveSign() || c == locale.exponential()
+                             || c == locale.exponential().toUpper();
+        if (!allowed)
+            return false;
+    }
+    bool ok = false;
+    const double d = locale.toDouble(trimmed, &ok);
+    if (!ok || !std::isfinite(d))
+        return false;
+    *value = d;
+    return true;
+}
+
+bool parseWholeDecimal(QStringView text, qint64 *value, bool *tooLarge)
+{
+    *tooLarge = false;
+    const QStringView t = text.trimmed();
+    int i = 0;
+    const bool negative = !t.isEmpty() && t.at(0) == QLatin1Char('-');
+    if (!t.isEmpty() && (negative || t.at(0) == QLatin1Char('+')))
+        ++i;
+    if (i == t.size())
+        return false;
+    quint64 magnitude = 0;
+    for (; i < t.size(); ++i) {
+        const char16_t u = t.at(i).unicode();
+        if (u < '0' || u > '9') {
+            *tooLarge = false;
+            return false;
+        }
+        if (magnitude > (std::numeric_limits<quint64>::max() - 9) / 10)
+            *tooLarge = true; // keep checking: "1e400" style junk is text, not range
+        else
+            magnitude = magnitude * 10 + (u - '0');
+    }
+    if (*tooLarge)
+        return false;
+    const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
+    if (magnitude > limit) {
+        *tooLarge = true;
+        return false;
+    }
+    *value = negative ? static_cast<qint64>(0 - magnitude) : static_cast<qint64>(magnitude);
+    return true;
+}
+
+bool roundHalfUpChecked(double x, qint64 *rounded)
+{
+    // 2^62 is far beyond any 32-bit object and exactly representable.
+    constexpr double kLimit = 4611686018427387904.0;
+    if (!std::isfinite(x) || x >= kLimit || x <= -kLimit)
+        return false;
+    *rounded = roundHalfUp(x);
+    return true;
+}
+
+bool valueRangeOfType(const QString &dataType, qint64 *min, qint64 *max)
+{
+    struct Range
+    {
+        const char *type;
+        qint64 min, max;
+    };
+    static const Range ranges[] = {
+        {"Unsigned8", 0, 0xFF},           {"Unsigned16", 0, 0xFFFF},          {"Unsigned32", 0, 0xFFFFFFFFLL},
+        {"Integer8", -0x80, 0x7F},        {"Integer16", -0x8000, 0x7FFF},     {"Integer32", -0x80000000LL, 0x7FFFFFFF},
+    };
+    for (const Range &r : ranges) {
+        if (dataType == QLatin1String(r.type)) {
+            *min = r.min;
+            *max = r.max;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString formatDecimals(double value, int decimals)
+{
+    decimals = qBound(0, decimals, 17);
+    static const double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double scaled = decimals <= 15 && std::isfinite(value) ? std::fabs(value) * powers[decimals] : -1;
+    if (scaled >= 0 && scaled < 9007199254740992.0) {
+        // Below 2^53 the scaled value is an exact integer once rounded:
+        // digits by hand, for this runs for every value shown.
+        quint64 units = static_cast<quint64>(std::llround(scaled));
+        const bool zero = units == 0;
+        int fraction = decimals;
+        while (fraction > 0 && units % 10 == 0) {
+            units /= 10;
+            --fraction;
+        }
+        QChar buffer[40];
+        int pos = 40;
+        for (int i = 0; i < fraction; ++i) {
+            buffer[--pos] = QLatin1Char(char('0' + units % 10));
+            units /= 10;
+        }
+        if (fraction > 0)
+            buffer[--pos] = QLatin1Char('.');
+        do {
+            buffer[--pos] = QLatin1Char(char('0' + units % 10));
+            units /= 10;
+        } while (units);
+        if (value < 0 && !zero)
+            buffer[--pos] = QLatin1Char('-');
+        return QString(buffer + pos, 40 - pos);
+    }
+    QString text = QString::number(value, 'f', decimals);
+    if (text.contains(QLatin1Char('.'))) {
+        int end = text.size();
+        while (text.at(end - 1) == QLatin1Char('0'))
+            --end;
+        if (text.at(end - 1) == QLatin1Char('.'))
+            --end;
+        text.truncate(end);
+    }
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text;
 }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,6 +52,13 @@ private:
             {"6040", "00", "控制字", "Controlword", "Unsigned16", "RW", "2", "[HEX]N\n[DEC]N", "3904"},
             {"2002", "00", "面积", "Area", "Unsigned32", "RW", "4", "[DEC mm2]sqrt(N)\n[mm2 DEC]N*N", "N"},
             {"2001", "00", "坏公式", "Broken", "Integer16", "RW", "2", "[DEC V]N*(2\n[V DEC]N/[99990000]", "N"},
+            {"2003", "00", "电压", "Voltage", "Integer16", "RW", "2", "[DEC V]N/1000\n[V DEC]N*1000", "N"},
+            {"607F", "00", "最大速度", "Max_Profile_Speed", "Unsigned32", "RW", "4",
+             "[DEC rpm]N*60/[608F0100]\n[rpm DEC]N*[608F0100]/60", "N"},
+            {"6083", "00", "加速度", "Profile_Acceleration", "Unsigned32", "RW", "4",
+             "[DEC rps/s]N/[608F0100]\n[rps/s DEC]N*[608F0100]", "N"},
+            {"2004", "00", "字节", "Byte", "Unsigned8", "RW", "1", "[DEC]N\n[HEX]N", "N"},
+            {"100A", "00", "软件版本", "Software_Version", "Visible String", "RO", "4", "[DEC]N", "N"},
         };
     }
 
@@ -75,7 +83,7 @@ private slots:
 
     void loadsKeysTypesAndFormulas()
     {
-        QCOMPARE(g->odList().size(), 11);
+        QCOMPARE(g->odList().size(), referenceRows().size());
         QVERIFY(g->contains(0x606300));
         QCOMPARE(g->getODKey(0x606c00), QStringLiteral("606C00"));
         QCOMPARE(g->getODName(0x606300), QStringLiteral("Pos_Actual_Raw"));
@@ -185,20 +193,188 @@ private slots:
         QCOMPARE(g->getDisplayValue(0x606C00, "rpm", "5000"), QStringLiteral("15"));
     }
 
-    void unreadReferenceGivesEvaluatorError()
+    // A formula whose referenced object has no value yet names the object
+    // and shows nothing: never a script error or a number as the value.
+    void unreadReferenceNamesTheObject()
     {
         g->setCurrentValue(0x608F01, QString());
-        const QString shown = g->getDisplayValue(0x606C00, "rpm", "5000");
-        QVERIFY2(shown.contains(QLatin1String("Error")), qPrintable(shown));
+        const ConvertedValue shown = g->displayText(0x606C00, "rpm", "5000");
+        QVERIFY(!shown.ok);
+        QVERIFY(g->getDisplayValue(0x606C00, "rpm", "5000").isEmpty());
+        QVERIFY2(shown.reason.contains(QLatin1String("608F01 (Encoder Resolution)")), qPrintable(shown.reason));
+        const ConvertedValue back = g->rawFromText(0x606C00, "30", "rpm");
+        QVERIFY(!back.ok);
+        QVERIFY2(back.reason.contains(QLatin1String("608F01")), qPrintable(back.reason));
     }
 
-    void brokenFormulaGivesErrorText()
+    void brokenFormulaIsRefusedWithItsReason()
     {
-        const QString shown = g->getDisplayValue(0x200100, "V", "5");
-        QVERIFY2(shown.startsWith(QLatin1String("SyntaxError")), qPrintable(shown));
+        const ConvertedValue shown = g->displayText(0x200100, "V", "5");
+        QVERIFY(!shown.ok);
+        QVERIFY2(shown.reason.contains(QLatin1String("\"(\" without \")\"")), qPrintable(shown.reason));
         // A reference to an object that does not exist cannot evaluate either.
-        const QString back = g->getDisplayValue(0x200100, "V DEC", "5");
-        QVERIFY2(back.contains(QLatin1String("Error")), qPrintable(back));
+        const ConvertedValue back = g->rawFromText(0x200100, "5", "V");
+        QVERIFY(!back.ok);
+        QVERIFY2(back.reason.contains(QLatin1String("999900")), qPrintable(back.reason));
+    }
+
+    // A string object shows its text whatever unit it is asked in; a point
+    // in it does not make it a number.
+    void stringObjectsStayText()
+    {
+        for (const QString &unit : {QStringLiteral("DEC"), QStringLiteral("String"), QStringLiteral("rpm")})
+            QCOMPARE(g->getDisplayValue(0x100A00, unit, "MARLO-S3 V1.00"), QStringLiteral("MARLO-S3 V1.00"));
+        QVERIFY(!g->rawFromText(0x100A00, "1.00", "DEC").ok);
+    }
+
+    // The shown text has the decimals that tell a raw value from its
+    // neighbours, so that the text converts back to the same raw value;
+    // whole numbers keep their look.
+    void displayRoundTrips_data()
+    {
+        QTest::addColumn<quint32>("od");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<qint64>("raw");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("V/1000 three decimals") << 0x200300u << "V" << qint64(123) << "0.123";
+        QTest::newRow("V/1000 trailing zero dropped") << 0x200300u << "V" << qint64(120) << "0.12";
+        QTest::newRow("V/1000 whole") << 0x200300u << "V" << qint64(-2000) << "-2";
+        QTest::newRow("rpm 0.006 per count") << 0x606C00u << "rpm" << qint64(166667) << "1000.002";
+        QTest::newRow("rpm whole") << 0x606C00u << "rpm" << qint64(5000) << "30";
+        QTest::newRow("Arms through sqrt(2)") << 0x607800u << "Arms" << qint64(7) << "0.0049";
+        QTest::newRow("not affine: sqrt") << 0x200200u << "mm2" << qint64(2) << "1.4";
+        QTest::newRow("hex") << 0x604000u << "HEX" << qint64(15) << "000F";
+        QTest::newRow("hex negative") << 0x606300u << "HEX" << qint64(-255) << "-00000FF";
+    }
+    void displayRoundTrips()
+    {
+        QFETCH(quint32, od);
+        QFETCH(QString, unit);
+        QFETCH(qint64, raw);
+        QFETCH(QString, shown);
+        QCOMPARE(g->getDisplayValue(od, unit, QString::number(raw)), shown);
+        const ConvertedValue back = g->rawFromText(od, shown, unit);
+        QVERIFY2(back.ok, qPrintable(back.reason));
+        QCOMPARE(back.raw, raw);
+    }
+
+    // Only numbers convert: text that a script engine would run, or that
+    // would splice into a formula, is refused before any formula runs.
+    void onlyNumbersConvert_data()
+    {
+        QTest::addColumn<quint32>("od");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("endless loop") << 0x607800u << ";for(;;)1" << "Arms";
+        QTest::newRow("huge string") << 0x607800u << "'x'.repeat(1<<30).length" << "Arms";
+        QTest::newRow("sum") << 0x606C00u << "1+1" << "rpm";
+        QTest::newRow("comment") << 0x606C00u << "5//" << "rpm";
+        QTest::newRow("word") << 0x606C00u << "fast" << "rpm";
+        QTest::newRow("hex in a unit") << 0x606C00u << "0x10" << "rpm";
+        QTest::newRow("infinity") << 0x606C00u << "Infinity" << "rpm";
+        QTest::newRow("nan") << 0x606C00u << "nan" << "rpm";
+        QTest::newRow("empty") << 0x606C00u << "" << "rpm";
+        QTest::newRow("dec fraction") << 0x606000u << "1.5" << "DEC";
+        QTest::newRow("dec garbage") << 0x606000u << "12abc" << "DEC";
+        QTest::newRow("dec expression") << 0x606000u << "1+1" << "DEC";
+        QTest::newRow("hex garbage") << 0x604000u << "XYZ" << "HEX";
+        QTest::newRow("string unit") << 0x604000u << "5" << "String";
+    }
+    void onlyNumbersConvert()
+    {
+        QFETCH(quint32, od);
+        QFETCH(QString, text);
+        QFETCH(QString, unit);
+        const ConvertedValue v = g->rawFromText(od, text, unit);
+        QVERIFY(!v.ok);
+        QVERIFY(!v.reason.isEmpty());
+        // The one door refuses it too, and says why.
+        g->connectState = 1;
+        QSignalSpy refused(g, &Global::sigWriteRefused);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused"));
+        QVERIFY(!g->insertWriteOD(od, text, unit));
+        g->connectState = 2;
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.at(0).at(2).toString(), v.reason);
+    }
+
+    // A value outside the object's type is refused, with the range in the
+    // text's unit; nothing is cut to size.
+    void outOfRangeIsRefused_data()
+    {
+        QTest::addColumn<quint32>("od");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("range");
+        QTest::newRow("300 into Unsigned8") << 0x200400u << "300" << "DEC" << "Unsigned8 takes 0 to 255.";
+        QTest::newRow("65541 into Unsigned16") << 0x604000u << "65541" << "DEC" << "Unsigned16 takes 0 to 65535.";
+        QTest::newRow("-1 into Unsigned16") << 0x604000u << "-1" << "DEC" << "Unsigned16 takes 0 to 65535.";
+        QTest::newRow("40000 into Integer16") << 0x200001u << "40000" << "DEC" << "Integer16 takes -32768 to 32767.";
+        QTest::newRow("-129 into Integer8") << 0x606000u << "-129" << "DEC" << "Integer8 takes -128 to 127.";
+        QTest::newRow("beyond 64 bits") << 0x608F01u << "99999999999999999999999" << "DEC"
+                                        << "Unsigned32 takes 0 to 4294967295.";
+        QTest::newRow("99999999999 rpm") << 0x607F00u << "99999999999" << "rpm"
+                                         << "Unsigned32 takes 0 to 25769803.77 rpm.";
+        QTest::newRow("1e30 rpm") << 0x607F00u << "1e30" << "rpm" << "Unsigned32 takes 0 to 25769803.77 rpm.";
+        QTest::newRow("-5 rps/s unsigned") << 0x608300u << "-5" << "rps/s" << "Unsigned32 takes 0 to 429496.7295 rps/s.";
+        QTest::newRow("decreasing formula") << 0x200001u << "-40000" << "mm" << "Integer16 takes -32757 to 32778 mm.";
+        QTest::newRow("hex beyond pattern") << 0x200400u << "100" << "HEX" << "Unsigned8 takes 0 to FF in HEX.";
+        QTest::newRow("ascii too long") << 0x2F8000u << "12345" << "ASCII" << "Unsigned32 takes 4 characters at most.";
+    }
+    void outOfRangeIsRefused()
+    {
+        QFETCH(quint32, od);
+        QFETCH(QString, text);
+        QFETCH(QString, unit);
+        QFETCH(QString, range);
+        const ConvertedValue v = g->rawFromText(od, text, unit);
+        QVERIFY2(!v.ok, qPrintable(QString::number(v.raw)));
+        QVERIFY2(v.reason.endsWith(range), qPrintable(v.reason));
+    }
+
+    // The ends of each range are accepted.
+    void rangeEndsAreAccepted_data()
+    {
+        QTest::addColumn<quint32>("od");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<qint64>("raw");
+        QTest::newRow("255 into Unsigned8") << 0x200400u << "255" << "DEC" << qint64(255);
+        QTest::newRow("-128 into Integer8") << 0x606000u << "-128" << "DEC" << qint64(-128);
+        QTest::newRow("FF into Integer8 is its pattern") << 0x606000u << "FF" << "HEX" << qint64(255);
+        QTest::newRow("-80 into Integer8 in HEX") << 0x606000u << "-80" << "HEX" << qint64(-128);
+        QTest::newRow("Unsigned32 max") << 0x608F01u << "4294967295" << "DEC" << qint64(4294967295LL);
+        QTest::newRow("rpm max") << 0x607F00u << "25769803.77" << "rpm" << qint64(4294967295LL);
+        QTest::newRow("plus sign") << 0x606000u << "+7" << "DEC" << qint64(7);
+    }
+    void rangeEndsAreAccepted()
+    {
+        QFETCH(quint32, od);
+        QFETCH(QString, text);
+        QFETCH(QString, unit);
+        QFETCH(qint64, raw);
+        const ConvertedValue v = g->rawFromText(od, text, unit);
+        QVERIFY2(v.ok, qPrintable(v.reason));
+        QCOMPARE(v.raw, raw);
+    }
+
+    // The locale's decimal form converts where the locale has one; the C
+    // form always does.
+    void localeDecimalForm()
+    {
+        const QLocale previous;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const ConvertedValue comma = g->rawFromText(0x200300, "1,5", "V");
+        const ConvertedValue point = g->rawFromText(0x200300, "1.5", "V");
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+        const ConvertedValue chinese = g->rawFromText(0x200300, "1,5", "V");
+        QLocale::setDefault(previous);
+        QVERIFY2(comma.ok, qPrintable(comma.reason));
+        QCOMPARE(comma.raw, qint64(1500));
+        QVERIFY(point.ok);
+        QCOMPARE(point.raw, qint64(1500));
+        // "1,5" is no number where the comma groups thousands.
+        QVERIFY(!chinese.ok);
     }
 
     void textToRaw_data()
@@ -216,11 +392,9 @@ private slots:
         QTest::newRow("formula back") << 0x606C00u << "30" << "rpm" << true << qint64(5000);
         QTest::newRow("half rounds up") << 0x200001u << "-2.5" << "mm" << true << qint64(13);
         QTest::newRow("negative half rounds up") << 0x200001u << "22.5" << "mm" << true << qint64(-12);
+        QTest::newRow("hex with spaces") << 0x606300u << "12 34" << "HEX" << true << qint64(0x1234);
         QTest::newRow("Math.sqrt kept") << 0x607800u << "1" << "Arms" << true << qint64(1414);
         QTest::newRow("sqrt back") << 0x200200u << "12" << "mm2" << true << qint64(144);
-        QTest::newRow("dec garbage refused") << 0x606000u << "12abc" << "DEC" << false << qint64(0);
-        QTest::newRow("hex garbage refused") << 0x604000u << "XYZ" << "HEX" << false << qint64(0);
-        QTest::newRow("formula garbage refused") << 0x606C00u << "fast" << "rpm" << false << qint64(0);
     }
     void textToRaw()
     {
@@ -281,7 +455,7 @@ private slots:
         g->setDatFilePath(path);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("open dat fail"));
         QVERIFY(!g->loadODDatabase());
-        QCOMPARE(g->odList().size(), 11);
+        QCOMPARE(g->odList().size(), referenceRows().size());
         QCOMPARE(g->getDefaultUnit(0x606C00), QStringLiteral("rpm"));
     }
 
@@ -292,7 +466,7 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("open dat fail"));
         QVERIFY(!g->loadODDatabase());
         QVERIFY(!QFile::exists(path));
-        QCOMPARE(g->odList().size(), 11);
+        QCOMPARE(g->odList().size(), referenceRows().size());
     }
 
     void lockedDatabaseKeepsThePreviousDictionary()
@@ -307,7 +481,7 @@ private slots:
         g->setDatFilePath(path);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("open dat fail"));
         QVERIFY(!g->loadODDatabase());
-        QCOMPARE(g->odList().size(), 11);
+        QCOMPARE(g->odList().size(), referenceRows().size());
         q.exec(QStringLiteral("ROLLBACK"));
         q.finish();
         writer.close();
@@ -330,7 +504,7 @@ private slots:
         g->setDatFilePath(path);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("open dat fail"));
         QVERIFY(!g->loadODDatabase());
-        QCOMPARE(g->odList().size(), 11);
+        QCOMPARE(g->odList().size(), referenceRows().size());
 
         // A table without the Formula column still loads, the objects just have no units.
         const QString noFormula = m_dir.filePath(QStringLiteral("noformula.dat3"));

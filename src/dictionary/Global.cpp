@@ -106,6 +106,7 @@ bool Global::loadODDatabase()
         m_odKeyList.swap(content.odKeyList);
         m_modbusODList.swap(content.modbusODs);
         m_formulaODListFull = formulaODs;
+        ++m_dictGeneration;
     }
     {
         MySpinLockGuard guard(m_spinLock);
@@ -305,11 +306,30 @@ QString Global::decToHexString(quint32 od, const QString &decText) const
     return decimalToHexText(getDataType(od), decText);
 }
 
+// What one thread keeps for conversions: its own formula engine (a script
+// engine belongs to one thread) and the expression of the last object and
+// unit shown, since values come in runs of one object and unit.
+struct Global::ThreadState
+{
+    FormulaEngine engine;
+    quint32 od = 0;
+    QString unit;
+    quint64 generation = 0;
+    bool valid = false;
+    QString expression;
+    bool isString = false;
+};
+
+Global::ThreadState &Global::threadState() const
+{
+    if (!m_threadStates.hasLocalData())
+        m_threadStates.setLocalData(new ThreadState);
+    return *m_threadStates.localData();
+}
+
 FormulaEngine &Global::formulaEngine() const
 {
-    if (!m_formulaEngines.hasLocalData())
-        m_formulaEngines.setLocalData(new FormulaEngine);
-    return *m_formulaEngines.localData();
+    return threadState().engine;
 }
 
 namespace {
@@ -414,8 +434,17 @@ ConvertedValue Global::displayText(quint32 od, const QString &unit, const QStrin
         v.text = text;
         return v;
     }
-    bool isString = false;
-    const QString expression = formulaExpression(od, unit, false, &isString);
+    ThreadState &state = threadState();
+    const quint64 generation = m_dictGeneration;
+    if (!state.valid || state.od != od || state.generation != generation || state.unit != unit) {
+        state.expression = formulaExpression(od, unit, false, &state.isString);
+        state.od = od;
+        state.unit = unit;
+        state.generation = generation;
+        state.valid = true;
+    }
+    const bool isString = state.isString;
+    const QString &expression = state.expression;
     // A string object shows its text in every unit: "MARLO-S3 V1.00" is a
     // name, not the number 1.
     if (isString) {

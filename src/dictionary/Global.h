@@ -161,6 +161,8 @@ public slots:
 private:
     Global();
     void fillAbortCodes();
+    struct ThreadState;
+    ThreadState &threadState() const;
     FormulaEngine &formulaEngine() const;
     FormulaResult evaluateFormula(const QString &expression, double n, bool wantDecimals) const;
     QString formulaExpression(quint32 od, const QString &unit, bool toRaw, bool *isString) const;
@@ -177,7 +179,10 @@ private:
     QList<quint32> m_modbusODList;
     QMap<quint32, QString> m_abortCodeMap;
 
-    mutable QThreadStorage<FormulaEngine *> m_formulaEngines;
+    // Per thread: the formula engine and the last unit looked up.
+    mutable QThreadStorage<ThreadState *> m_threadStates;
+    // Counts dictionary loads, so a thread's last look-up knows when it is stale.
+    std::atomic<quint64> m_dictGeneration{0};
 
     DriveProtocol *m_serialProtocol = nullptr;
     DriveProtocol *m_canProtocol = nullptr;

@@ -36,8 +36,8 @@ const char *usageText()
            "OD is six hex digits (606300) or INDEX:SUB (6063:00).\n"
            "CAN: --port is the interface (can0) for peak and socketcan, the channel 1 or 2 for\n"
            "chuangxin; --bitrate in kbit/s (default 500); adapter back-ends: doc/can.md.\n"
-           "exit status: 0 success, 1 usage, 2 no such port, 3 link lost, 4 unknown object/unit or\n"
-           "value that does not convert, 5 refused by the drive, 6 parameter database unreadable\n";
+           "exit status: 0 success, 1 usage, 2 no such port, 3 link lost, 4 unknown object/unit, value\n"
+           "that does not convert or is out of range, 5 refused by the drive, 6 parameter database unreadable\n";
 }
 } // namespace
 

@@ -74,7 +74,16 @@ private slots:
         QTest::newRow("unknown unit") << none << QStringList{"read", "606300", "--unit", "rpm"} << 4 << "^$"
                                       << "^unknown unit rpm[^\\n]*\\n$";
         QTest::newRow("value does not convert") << none << QStringList{"write", "607A00", "12abc"} << 4 << "^$"
-                                                << "^value \"12abc\" does not convert[^\\n]*\\n$";
+                                                << "^cannot write 607A00: \"12abc\" is not a whole number\\.\\n$";
+        QTest::newRow("script text is no value") << none << QStringList{"write", "608100", "1+1", "--unit", "rpm"} << 4
+                                                 << "^$" << "^cannot write 608100: \"1\\+1\" is not a number\\.\\n$";
+        QTest::newRow("out of range") << none << QStringList{"write", "606000", "300"} << 4 << "^$"
+                                      << "^cannot write 606000: 300 is out of range: Integer8 takes -128 to 127\\.\\n$";
+        QTest::newRow("out of range in rpm") << none << QStringList{"write", "608100", "99999999999", "--unit", "rpm"} << 4
+                                             << "^$" << "^cannot write 608100: [^\\n]*takes 0 to [0-9.]+ rpm\\.\\n$";
+        QTest::newRow("formula object refused") << QStringList{"--abort", "608300:06020000"}
+                                                << QStringList{"read", "608100", "--unit", "rpm"} << 4 << "^$"
+                                                << "^cannot show 608100 in rpm: [^\\n]*608300 \\(Profile_Acceleration\\)[^\\n]*\\n$";
         QTest::newRow("link lost") << QStringList{"--silent-after-ms", "0"} << QStringList{"read", "606300"} << 3 << "^$"
                                    << "^link lost[^\\n]*\\n$";
         QTest::newRow("poll") << none << QStringList{"poll", "606000", "608300", "--seconds", "1"} << 0

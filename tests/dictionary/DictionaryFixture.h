@@ -32,6 +32,7 @@ public:
                            "CREATE TABLE Sheet1 (\"Index\" TEXT, SubIndex TEXT, ObjectNameCh TEXT, ObjectName TEXT, "
                            "DataType TEXT, Attribute TEXT, Size TEXT, CommentCh TEXT, Comment TEXT, Formula TEXT, "
                            "Modbus TEXT)"));
+            ok = ok && db.transaction(); // one write to disk, not one per row
             for (const Row &r : rows) {
                 if (!ok)
                     break;
@@ -41,6 +42,8 @@ public:
                     q.addBindValue(v);
                 ok = q.exec();
             }
+            if (ok)
+                ok = db.commit();
             if (!ok && error)
                 *error = q.lastError().text() + db.lastError().text();
             db.close();

@@ -3,6 +3,8 @@
 #include "DictionaryFixture.h"
 #include "app/IniSettings.h"
 #include "app/MyLinguist.h"
+#include "dictionary/DictionaryReader.h"
+#include "dictionary/FormulaEngine.h"
 #include "dictionary/Global.h"
 #include "dictionary/ValueConversion.h"
 
@@ -433,6 +435,104 @@ private slots:
         QCOMPARE(g->getAbortCodeText(0x06020000), QStringLiteral("Invalid_Index"));
         QCOMPARE(g->getAbortCodeText(0x06010002), QStringLiteral("Read_Only"));
         QCOMPARE(g->getAbortCodeText(0x12345678), QStringLiteral("Unknown_Error"));
+    }
+
+    // Only arithmetic reaches the script engine from a database: anything
+    // that could loop, build strings or reach outside is refused when read.
+    void formulasAreArithmeticOnly_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("plain") << "N*60/[608F0100]" << true;
+        QTest::newRow("sqrt and Math.sqrt") << "N/1000/sqrt(2)+Math.sqrt(N)" << true;
+        QTest::newRow("Math.pow") << "Math.pow(N, 2)" << true;
+        QTest::newRow("unary minus after minus") << "10- -N" << true;
+        QTest::newRow("loop") << "N;for(;;){}" << false;
+        QTest::newRow("string") << "'x'.repeat(1<<30).length" << false;
+        QTest::newRow("comment") << "N//[608F0100]" << false;
+        QTest::newRow("block comment") << "N/*x*/" << false;
+        QTest::newRow("function") << "(function(){while(1);})()" << false;
+        QTest::newRow("assignment") << "N=1" << false;
+        QTest::newRow("global object") << "this.x" << false;
+        QTest::newRow("Math method not arithmetic") << "Math.random()" << false;
+        QTest::newRow("octal") << "N*010" << false;
+        QTest::newRow("hex") << "N*0x10" << false;
+        QTest::newRow("reference not hex") << "N*[60ZZ0100]" << false;
+        QTest::newRow("two operands") << "N N" << false;
+        QTest::newRow("deep nesting") << QString(40, '(') + "N" + QString(40, ')') << false;
+        QTest::newRow("unbalanced") << "(N" << false;
+        QTest::newRow("too long") << "N" + QString("+1").repeated(600) << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void formulasAreArithmeticOnly()
+    {
+        QFETCH(QString, expression);
+        QFETCH(bool, accepted);
+        const QString problem = FormulaEngine::checkExpression(expression);
+        QVERIFY2(problem.isEmpty() == accepted, qPrintable(problem));
+        FormulaEngine engine;
+        const FormulaResult r = engine.evaluate(expression, 4, [](quint32, double *v) { *v = 2; return true; });
+        QCOMPARE(r.ok, accepted);
+    }
+
+    // The time limit stops a script that does not end, and the engine works
+    // normally afterwards.
+    void watchdogStopsARunawayScript()
+    {
+        QJSEngine engine;
+        FormulaWatchdog watchdog(&engine, 50);
+        const quint64 ticket = watchdog.begin();
+        const QJSValue result = engine.evaluate(QStringLiteral("for (;;) {}"));
+        QVERIFY(watchdog.end(ticket));
+        QVERIFY(result.isError());
+        const quint64 next = watchdog.begin();
+        QCOMPARE(engine.evaluate(QStringLiteral("6*7")).toInt(), 42);
+        QVERIFY(!watchdog.end(next));
+    }
+
+    // A hostile database: long formula cells full of references and keys.
+    // It loads, with the cells and the objects read for formulas cut to
+    // their bounds and a log line saying so.
+    void hostileFormulaCellsAreBounded()
+    {
+        QString refs;
+        for (int i = 0; refs.size() < 64 * 1024; ++i)
+            refs += QStringLiteral("+[%1]").arg(0x300000 + i * 256, 8, 16, QLatin1Char('0'));
+        QString lines;
+        for (int i = 0; lines.size() < 64 * 1024; ++i)
+            lines += QStringLiteral("[u%1]N*%1\n").arg(i);
+        QList<Row> rows;
+        for (int r = 0; r < 4; ++r) {
+            const QString many = QStringLiteral("[DEC x]N") + refs.mid(r * 9);
+            rows.append({QStringLiteral("21%1").arg(r, 2, 10, QLatin1Char('0')), "00", "敌意", "Hostile", "Integer32",
+                         "RW", "4", many, "N"});
+            rows.append({QStringLiteral("22%1").arg(r, 2, 10, QLatin1Char('0')), "00", "敌意", "Keys", "Integer32",
+                         "RW", "4", lines.mid(r), "N"});
+        }
+        // Each row's references each differ: the bound is over the database.
+        for (int r = 0; r < 400; ++r)
+            rows.append({QStringLiteral("23%1").arg(r / 256, 2, 10, QLatin1Char('0')),
+                         QStringLiteral("%1").arg(r % 256, 2, 16, QLatin1Char('0')), "引用", "Ref", "Integer32", "RW",
+                         "4", QStringLiteral("[DEC y]N*[%1]").arg(0x500000 + r * 256, 8, 16, QLatin1Char('0')), "N"});
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("formula cell cut from \\d+ to 4096 characters"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("more than 256 objects referenced by formulas"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("more cuts not listed"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("which the database does not define"));
+        QVERIFY(loadRows(rows, QStringLiteral("hostile.dat3")));
+        QCOMPARE(g->odList().size(), rows.size());
+        QCOMPARE(g->formulaODListFull().size(), DictionaryBounds::kMaxFormulaODs);
+        QVERIFY(g->getUnitList(0x220000).size() <= 2 * DictionaryBounds::kMaxFormulaLines);
+        QVERIFY(g->getODInfo(0x210000).formulaHash.value("DEC x").size() <= DictionaryBounds::kMaxFormulaCellLength);
+    }
+
+    // Each load gives the Modbus list of that database only.
+    void modbusListFollowsTheLoadedDatabase()
+    {
+        QVERIFY(!g->modbusODList().isEmpty());
+        QVERIFY(loadRows({{"6041", "00", "状态字", "Statusword", "Unsigned16", "RO", "2", "[HEX]N", "4000"},
+                          {"6042", "00", "无", "None", "Unsigned16", "RO", "2", "[HEX]N", "N"}},
+                         QStringLiteral("modbus.dat3")));
+        QCOMPARE(g->modbusODList(), QList<quint32>{0x604100});
     }
 
     void damagedDatabasesKeepThePreviousDictionary_data()

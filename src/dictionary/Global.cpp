@@ -556,8 +556,14 @@ ConvertedValue Global::rawFromText(quint32 od, const QString &text, const QStrin
         return v;
     } else if (unit == QLatin1String("ASCII")) {
         // Characters, the first in the low byte; spaces are characters here.
-        const int bytes = text.toLocal8Bit().size();
-        if (bytes > getBitLength(od) / 8) {
+        // Latin-1, one byte each, as they are shown.
+        for (QChar c : text) {
+            if (c.unicode() > 0xFF) {
+                v.reason = tr("\"%1\" is not a Latin-1 character.").arg(c);
+                return v;
+            }
+        }
+        if (text.size() > getBitLength(od) / 8) {
             v.reason = rangeReason(od, text, unit, min, max);
             return v;
         }

@@ -106,7 +106,7 @@ QString decimalToAsciiText(const QString &decText)
 
 quint32 asciiTextToRaw(const QString &text)
 {
-    const QByteArray bytes = text.toLocal8Bit();
+    const QByteArray bytes = text.toLatin1();
     quint32 raw = 0;
     for (int i = bytes.size() - 1; i >= 0; --i)
         raw = raw * 256u + static_cast<quint8>(bytes.at(i));

@@ -28,7 +28,8 @@ QString decimalToHexText(const QString &dataType, const QString &decText);
 
 // The characters packed into a raw value, low byte first ("ASCII" display).
 QString decimalToAsciiText(const QString &decText);
-// The reverse: the first character becomes the low byte.
+// The reverse: the first character becomes the low byte; characters are
+// Latin-1, as they are shown.
 quint32 asciiTextToRaw(const QString &text);
 
 // ---- Numbers typed by the user --------------------------------------------

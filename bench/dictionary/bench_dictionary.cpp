@@ -56,6 +56,37 @@ bool writeDatabase(const QString &path)
     return true;
 }
 
+// Rows whose Formula cells are 64 K characters of references, as a damaged
+// or hostile database might hold: the load must stay linear in the cells.
+bool writeHostileDatabase(const QString &path, int rows)
+{
+    QString refs = QStringLiteral("[DEC x]N");
+    for (int i = 0; refs.size() < 64 * 1024; ++i)
+        refs += QStringLiteral("+[%1]").arg(0x300000 + i * 256, 8, 16, QLatin1Char('0'));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("hostile"));
+        db.setDatabaseName(path);
+        if (!db.open())
+            return false;
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("CREATE TABLE Sheet1 (\"Index\" TEXT, SubIndex TEXT, ObjectName TEXT, DataType TEXT, "
+                              "Formula TEXT, Modbus TEXT)"));
+        for (int r = 0; r < rows; ++r) {
+            q.prepare(QStringLiteral("INSERT INTO Sheet1 VALUES (?,?,?,?,?,?)"));
+            q.addBindValue(QStringLiteral("%1").arg(0x2100 + r, 4, 16));
+            q.addBindValue(QStringLiteral("00"));
+            q.addBindValue(QString(64 * 1024, QLatin1Char('n')));
+            q.addBindValue(QStringLiteral("Integer32"));
+            q.addBindValue(refs.mid(r * 9)); // each row's references differ
+            q.addBindValue(QStringLiteral("N"));
+            q.exec();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("hostile"));
+    return true;
+}
+
 double median(QVector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -97,6 +128,24 @@ int main(int argc, char *argv[])
         << " ms (median of " << kRuns << ")\n";
     out << "sqlite3 command-line dump of the same table: " << QString::number(dump, 'f', 1) << " ms\n";
     out << "Ratio load / sqlite3: " << QString::number(load / dump, 'f', 2) << " (goal <= 2)\n";
+
+    for (int rows : {1, 4}) {
+        const QString hostile = dir.filePath(QStringLiteral("hostile%1.dat3").arg(rows));
+        if (!writeHostileDatabase(hostile, rows))
+            continue;
+        g->setDatFilePath(hostile);
+        QVector<double> ms;
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer t;
+            t.start();
+            g->loadODDatabase();
+            ms << t.nsecsElapsed() / 1e6;
+        }
+        out << "Hostile database, " << rows << " row(s) of 64 K-character cells: " << QString::number(median(ms), 'f', 1)
+            << " ms, " << g->formulaODListFull().size() << " objects read for formulas\n";
+    }
+    g->setDatFilePath(path);
+    g->loadODDatabase();
 
     // Conversions through a formula with one object reference, against a
     // bare call of the same formula compiled into a script function: the

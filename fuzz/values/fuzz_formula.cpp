@@ -10,6 +10,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+// The script engine keeps strings in its own garbage-collected heap, which
+// the leak checker does not scan: its allocations look leaked. Full stacks
+// on every allocation let fuzz/lsan.supp recognise them as the engine's
+// (the fast unwinder stops at the first library without frame pointers).
+extern "C" const char *__asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
 namespace {
 [[noreturn]] void fail(const char *what, const QString &expression, const QString &detail)
 {

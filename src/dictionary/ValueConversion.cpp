@@ -101,7 +101,9 @@ QString decimalToAsciiText(const QString &decText)
         hex.prepend(QLatin1Char('0'));
     QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
     std::reverse(bytes.begin(), bytes.end());
-    return QString::fromLatin1(bytes);
+    // With the size: the QByteArray overload stops at the first zero byte,
+    // and a zero low byte is a character like any other here.
+    return QString::fromLatin1(bytes.constData(), bytes.size());
 }
 
 quint32 asciiTextToRaw(const QString &text)

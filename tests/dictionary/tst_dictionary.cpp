@@ -247,6 +247,8 @@ private slots:
         QTest::newRow("not affine: sqrt") << 0x200200u << "mm2" << qint64(2) << "1.4";
         QTest::newRow("hex") << 0x604000u << "HEX" << qint64(15) << "000F";
         QTest::newRow("hex negative") << 0x606300u << "HEX" << qint64(-255) << "-00000FF";
+        QTest::newRow("ascii") << 0x2F8000u << "ASCII" << qint64(0x34333231) << "1234";
+        QTest::newRow("ascii with zero bytes") << 0x2F8000u << "ASCII" << qint64(0x41000042) << QString::fromLatin1("B\0\0A", 4);
     }
     void displayRoundTrips()
     {

@@ -75,14 +75,21 @@ private slots:
             QVERIFY(!g->isVisibleString(ref));
         }
 
-        // Every formula of every object evaluates for a plain value once its references are known.
+        // Every formula of every object evaluates for a plain value once its
+        // references are known, and where the unit has a way back, the
+        // shown text converts back to the same value.
         for (quint32 ref : g->formulaODListFull())
             g->setCurrentValue(ref, QStringLiteral("1000"));
         for (quint32 od : ods) {
+            const ODInfo info = g->getODInfo(od);
             for (const QString &unit : g->getUnitList(od)) {
-                const QString shown = g->getDisplayValue(od, unit, QStringLiteral("100"));
-                QVERIFY2(!shown.contains(QLatin1String("Error")),
-                         qPrintable(g->getODKey(od) + " " + unit + ": " + shown));
+                const ConvertedValue shown = g->displayText(od, unit, QStringLiteral("100"));
+                QVERIFY2(shown.ok, qPrintable(g->getODKey(od) + " " + unit + ": " + shown.reason));
+                if (info.formulaKeys.contains(unit + QStringLiteral(" DEC"))) {
+                    const ConvertedValue back = g->rawFromText(od, shown.text, unit);
+                    QVERIFY2(back.ok && back.raw == 100,
+                             qPrintable(g->getODKey(od) + " " + unit + ": " + shown.text + " " + back.reason));
+                }
             }
         }
 

@@ -60,9 +60,13 @@ bool writeDatabase(const QString &path)
 // or hostile database might hold: the load must stay linear in the cells.
 bool writeHostileDatabase(const QString &path, int rows)
 {
-    QString refs = QStringLiteral("[DEC x]N");
-    for (int i = 0; refs.size() < 64 * 1024; ++i)
+    // Lines of twenty references each, every reference a different object.
+    QString refs;
+    for (int i = 0; refs.size() < 64 * 1024; ++i) {
+        if (i % 20 == 0)
+            refs += QStringLiteral("\n[u%1]N").arg(i / 20);
         refs += QStringLiteral("+[%1]").arg(0x300000 + i * 256, 8, 16, QLatin1Char('0'));
+    }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("hostile"));
         db.setDatabaseName(path);
@@ -77,7 +81,7 @@ bool writeHostileDatabase(const QString &path, int rows)
             q.addBindValue(QStringLiteral("00"));
             q.addBindValue(QString(64 * 1024, QLatin1Char('n')));
             q.addBindValue(QStringLiteral("Integer32"));
-            q.addBindValue(refs.mid(r * 9)); // each row's references differ
+            q.addBindValue(QStringLiteral("[DEC x]N") + refs.mid(r * 11)); // each row's cell differs
             q.addBindValue(QStringLiteral("N"));
             q.exec();
         }
@@ -142,7 +146,8 @@ int main(int argc, char *argv[])
             ms << t.nsecsElapsed() / 1e6;
         }
         out << "Hostile database, " << rows << " row(s) of 64 K-character cells: " << QString::number(median(ms), 'f', 1)
-            << " ms, " << g->formulaODListFull().size() << " objects read for formulas\n";
+            << " ms, " << g->odList().size() << " objects, " << g->formulaODListFull().size()
+            << " objects read for formulas\n";
     }
     g->setDatFilePath(path);
     g->loadODDatabase();

@@ -352,7 +352,7 @@ QString hexOf(qint64 value)
 
 QString Global::calculateFormula(quint32 od, const QString &key, const QString &text) const
 {
-    if (key == QLatin1String("DEC"))
+    if (key == QLatin1String("DEC") || isVisibleString(od))
         return text;
     if (key == QLatin1String("String"))
         return QString();

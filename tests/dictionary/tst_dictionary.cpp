@@ -226,6 +226,7 @@ private slots:
     {
         for (const QString &unit : {QStringLiteral("DEC"), QStringLiteral("String"), QStringLiteral("rpm")})
             QCOMPARE(g->getDisplayValue(0x100A00, unit, "MARLO-S3 V1.00"), QStringLiteral("MARLO-S3 V1.00"));
+        QCOMPARE(g->calculateFormula(0x100A00, "rpm", "MARLO-S3 V1.00"), QStringLiteral("MARLO-S3 V1.00"));
         QVERIFY(!g->rawFromText(0x100A00, "1.00", "DEC").ok);
     }
 

@@ -298,9 +298,15 @@ FormulaEngine::Compiled &FormulaEngine::compiled(const QString &expression)
         for (int i = 0; i < c.refs.size(); ++i)
             params += QStringLiteral(",r%1").arg(i);
         const QString source = QStringLiteral("(function(%1) { return (%2); })").arg(params, t.body);
-        const quint64 ticket = m_watchdog.begin();
-        c.function = m_engine.evaluate(source, QString(), 1);
-        const bool stopped = m_watchdog.end(ticket);
+        bool stopped = false;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const quint64 ticket = m_watchdog.begin();
+            c.function = m_engine.evaluate(source, QString(), 1);
+            bool stoppedLate = false;
+            stopped = m_watchdog.end(ticket, &stoppedLate);
+            if (!stoppedLate)
+                break; // else a stop meant for an earlier call hit this one: once more
+        }
         if (stopped || !c.function.isCallable()) {
             c.error = stopped ? QStringLiteral("compiling the formula took too long") : c.function.toString();
             c.function = QJSValue();

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QMutex>
 #include <QPushButton>
@@ -290,6 +291,28 @@ void CommDialog::retranslateUi()
         ui.lineEditRS485DriverID->setText(QStringLiteral("127"));
     if (ui.lineEditCANDriverID->text().isEmpty())
         ui.lineEditCANDriverID->setText(QStringLiteral("1"));
+}
+
+void CommDialog::closeEvent(QCloseEvent *event)
+{
+    // The dialog lives as long as the program: it closes the link when the
+    // connection watch gives up, and the toolbar's connect button works
+    // through it. A sub-window that hosts it is deleted when the user closes
+    // it, and would take the dialog along: leave it first.
+    if (auto *host = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        host->setWidget(nullptr);
+        setParent(nullptr, windowFlags() | Qt::Dialog);
+    }
+    QDialog::closeEvent(event);
+}
+
+void CommDialog::reject()
+{
+    if (auto *host = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        host->close();
+        return;
+    }
+    QDialog::reject();
 }
 
 void CommDialog::showEvent(QShowEvent *event)

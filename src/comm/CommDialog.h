@@ -76,8 +76,12 @@ public slots:
     void dealDriverIDChanged(const QString &driverID);
     void switchMode(bool isDevMode);
 
+    // Escape or the dialog's own close: inside a sub-window, the sub-window closes.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     CommDialog();

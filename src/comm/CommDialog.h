@@ -101,6 +101,7 @@ private:
                        const QString &group, bool baudFirst);
     int canTypeShown() const;
     void showTips(const QString &text);
+    void showDriverIdRefused(const QString &text, int type);
 
     CommDialogForm ui{};
     bool isScopeFileOpen = false;

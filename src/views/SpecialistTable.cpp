@@ -31,6 +31,8 @@
 namespace {
 constexpr quint32 kOperationModeOD = 0x606000;
 constexpr int kRowHeight = 23;
+constexpr int kRefusalTipDelayMs = 300;
+constexpr int kRefusalTipShowMs = 8000;
 const char kPlainEditorStyle[] = "background:none; border:0px";
 const char kFocusedEditorStyle[] = "background:#0078D7; border:0px; color:white;";
 // A focused cell whose text was refused: the text stays for correcting.
@@ -263,8 +265,12 @@ void SpecialistTable::dealWriteRefused(uint od, const QString &text, const QStri
         showValueState(value, ValueState::WriteRefused, reason);
         if (value->hasFocus())
             value->setStyleSheet(QLatin1String(kRefusedEditorStyle));
-        if (value->isVisible())
-            QToolTip::showText(value->mapToGlobal(QPoint(0, value->height())), reason, value);
+        // A tip hides on the release of the key that wrote, so it is shown a
+        // moment later, and for longer than usual.
+        QTimer::singleShot(kRefusalTipDelayMs, value, [value, reason] {
+            if (value->isVisible() && valueStateOf(value) == ValueState::WriteRefused)
+                QToolTip::showText(value->mapToGlobal(QPoint(0, value->height())), reason, value, QRect(), kRefusalTipShowMs);
+        });
     }
 }
 

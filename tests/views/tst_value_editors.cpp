@@ -180,6 +180,21 @@ private slots:
         QMetaObject::invokeMethod(MySubject::getInstance(), "updateUI", Q_ARG(uint, kProfileVelocity),
                                   Q_ARG(uint, 255), Q_ARG(QByteArray, QByteArray()), Q_ARG(bool, true));
         QCOMPARE(edit.text(), QStringLiteral("000000FF"));
+        QCOMPARE(valueStateOf(&edit), ValueState::Live);
+
+        // A refused read keeps the text, marked with the drive's reason.
+        QMetaObject::invokeMethod(MySubject::getInstance(), "updateUI", Q_ARG(uint, kProfileVelocity),
+                                  Q_ARG(uint, 0x06020000), Q_ARG(QByteArray, QByteArray()), Q_ARG(bool, false));
+        QCOMPARE(edit.text(), QStringLiteral("000000FF"));
+        QCOMPARE(valueStateOf(&edit), ValueState::ReadRefused);
+        QCOMPARE(edit.palette().color(QPalette::Text), QColor(Qt::red));
+        QVERIFY(edit.toolTip().contains(QStringLiteral("Invalid_Index")));
+
+        // The link closes: the last value is shown as stale.
+        h.close();
+        QTRY_COMPARE_WITH_TIMEOUT(valueStateOf(&edit), ValueState::Stale, 5000);
+        QVERIFY(edit.palette().color(QPalette::Text) != QColor(Qt::black));
+        QCOMPARE(edit.text(), QStringLiteral("000000FF"));
     }
 };
 

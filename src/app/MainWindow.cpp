@@ -323,7 +323,7 @@ void MainWindow::buildCentralArea()
     const char *const names[] = {"StatusWord", "PosActual", "SpeedReal", "_I_q"};
     for (const char *name : names) {
         auto *label = new QLabel(central);
-        auto *field = new MyLineEdit(central); // shows fractions with two decimals, as the tables do
+        auto *field = new MyLineEdit(central); // a value cell like the tables'
         field->setObjectName(QStringLiteral("lineEdit") + QLatin1String(name));
         field->setReadOnly(true);
         field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

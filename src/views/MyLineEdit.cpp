@@ -17,6 +17,7 @@ void MyLineEdit::focusInEvent(QFocusEvent *event)
         return;
     }
     m_lastFocusReason = event->reason();
+    applyStyle();
     emit getFocus();
     QTimer::singleShot(0, this, &QLineEdit::selectAll);
     QLineEdit::focusInEvent(event);
@@ -25,7 +26,44 @@ void MyLineEdit::focusInEvent(QFocusEvent *event)
 void MyLineEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
+    applyStyle();
     emit lostFocus();
+}
+
+void MyLineEdit::setCellStyleSheet(const QString &style)
+{
+    m_cellStyle = style;
+    applyStyle();
+}
+
+void MyLineEdit::setValueState(ValueState state, const QString &why)
+{
+    m_state = state;
+    setToolTip(why);
+    applyStyle();
+}
+
+void MyLineEdit::applyStyle()
+{
+    QString stateStyle;
+    if (!hasFocus() || isReadOnly()) {
+        switch (m_state) {
+        case ValueState::Live:
+            stateStyle = QStringLiteral("color:black;");
+            break;
+        case ValueState::ReadRefused:
+        case ValueState::WriteRefused:
+            stateStyle = QStringLiteral("color:red;");
+            break;
+        case ValueState::Stale:
+            stateStyle = QStringLiteral("color:#707070; font-style:italic;");
+            break;
+        }
+    }
+    QString style = m_cellStyle.trimmed();
+    if (!style.isEmpty() && !style.endsWith(QLatin1Char(';')))
+        style += QLatin1Char(';');
+    setStyleSheet(style + stateStyle);
 }
 
 void MyLineEdit::contextMenuEvent(QContextMenuEvent *event)
@@ -39,6 +77,10 @@ void showValueState(QLineEdit *edit, ValueState state, const QString &why)
 {
     if (!edit)
         return;
+    if (auto *cell = qobject_cast<MyLineEdit *>(edit)) {
+        cell->setValueState(state, why);
+        return;
+    }
     QPalette palette = edit->palette();
     QFont font = edit->font();
     switch (state) {
@@ -62,6 +104,8 @@ void showValueState(QLineEdit *edit, ValueState state, const QString &why)
 
 ValueState valueStateOf(const QLineEdit *edit)
 {
+    if (auto *cell = qobject_cast<const MyLineEdit *>(edit))
+        return cell->valueState();
     const QVariant v = edit ? edit->property("valueState") : QVariant();
     return v.isValid() ? static_cast<ValueState>(v.toInt()) : ValueState::Live;
 }

@@ -23,6 +23,13 @@ public:
     // How the last focus arrived (a click, the keyboard, ...).
     Qt::FocusReason lastFocusReason() const { return m_lastFocusReason; }
 
+    // The cell's look (background, border, focus colours). The value state's
+    // text colour is added to it while the user is not typing in the cell,
+    // so that no later change of look hides a refused or stale value.
+    void setCellStyleSheet(const QString &style);
+    void setValueState(ValueState state, const QString &why);
+    ValueState valueState() const { return m_state; }
+
 signals:
     void getFocus();
     void lostFocus();
@@ -33,11 +40,15 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    void applyStyle();
+
     Qt::FocusReason m_lastFocusReason = Qt::OtherFocusReason;
+    QString m_cellStyle;
+    ValueState m_state = ValueState::Live;
 };
 
 // Shows a value's state on any line edit: black when live, red with the
-// reason as tool tip when refused, grey and italic when stale. The state is
-// kept in the edit's "valueState" property.
+// reason as tool tip when refused, grey and italic when stale (a MyLineEdit
+// through its style sheet, any other line edit through its palette).
 void showValueState(QLineEdit *edit, ValueState state, const QString &why = QString());
 ValueState valueStateOf(const QLineEdit *edit);

@@ -175,7 +175,7 @@ void SpecialistTable::addRow(int row, quint32 od, const QString &chosenUnit)
 MyLineEdit *SpecialistTable::makeValueEditor(int row)
 {
     auto *value = new MyLineEdit(this);
-    value->setStyleSheet(QLatin1String(kPlainEditorStyle));
+    value->setCellStyleSheet(QLatin1String(kPlainEditorStyle));
     value->setFont(font());
     // The operation-mode cell opens its editor when it gets the focus: only a
     // click gives it the focus, never the window becoming active.
@@ -183,20 +183,20 @@ MyLineEdit *SpecialistTable::makeValueEditor(int row)
         value->setFocusPolicy(Qt::ClickFocus);
     setIndexWidget(m_model->index(row, ColValue), value);
     connect(value, &MyLineEdit::getFocus, this, [this, value] {
-        value->setStyleSheet(QLatin1String(valueStateOf(value) == ValueState::WriteRefused ? kRefusedEditorStyle
-                                                                                            : kFocusedEditorStyle));
+        value->setCellStyleSheet(QLatin1String(value->valueState() == ValueState::WriteRefused ? kRefusedEditorStyle
+                                                                                                 : kFocusedEditorStyle));
         const int r = rowOfEditor(value);
         if (r >= 0 && odOfRow(r) == kOperationModeOD) {
             m_openModeListOnShow = value->lastFocusReason() == Qt::MouseFocusReason;
             on_operModeClicked();
         }
     });
-    connect(value, &MyLineEdit::lostFocus, this, [value] { value->setStyleSheet(QLatin1String(kPlainEditorStyle)); });
+    connect(value, &MyLineEdit::lostFocus, this, [value] { value->setCellStyleSheet(QLatin1String(kPlainEditorStyle)); });
     connect(value, &QLineEdit::textEdited, this, [value] {
         // Typing again takes the refusal back.
         if (valueStateOf(value) == ValueState::WriteRefused) {
             showValueState(value, ValueState::Live);
-            value->setStyleSheet(QLatin1String(kFocusedEditorStyle));
+            value->setCellStyleSheet(QLatin1String(kFocusedEditorStyle));
         }
     });
     connect(value, &QLineEdit::returnPressed, this, [this, value] {
@@ -264,7 +264,7 @@ void SpecialistTable::dealWriteRefused(uint od, const QString &text, const QStri
         // value again. The tip stays a while so that the reason can be read.
         showValueState(value, ValueState::WriteRefused, reason);
         if (value->hasFocus())
-            value->setStyleSheet(QLatin1String(kRefusedEditorStyle));
+            value->setCellStyleSheet(QLatin1String(kRefusedEditorStyle));
         // A tip hides on the release of the key that wrote, so it is shown a
         // moment later, and for longer than usual.
         QTimer::singleShot(kRefusalTipDelayMs, value, [value, reason] {
@@ -485,7 +485,7 @@ void SpecialistTable::updateTableColor()
         m_model->item(r, ColName)->setBackground(itemBrush);
         if (MyLineEdit *value = valueEditor(r)) {
             if (!value->hasFocus())
-                value->setStyleSheet(!readOnly && r == current ? editorStyle + QStringLiteral("; ") + QLatin1String(kCurrentCellStyle)
+                value->setCellStyleSheet(!readOnly && r == current ? editorStyle + QStringLiteral("; ") + QLatin1String(kCurrentCellStyle)
                                                                : editorStyle);
         }
         if (UnitComboBox *unit = unitBox(r)) {

@@ -127,6 +127,17 @@ private slots:
         QCOMPARE(textColour(table.valueEditor(fine)), QColor(Qt::black));
         QVERIFY(table.valueEditor(refused)->text() != QStringLiteral("Invalid_Index"));
 
+        // Entering and leaving the cell (its look changes twice) keeps the mark.
+        MyLineEdit *editor = table.valueEditor(refused);
+        editor->setFocus();
+        QTRY_VERIFY(editor->hasFocus());
+        const int seen = h.publishedFor(0x607300).size();
+        QTRY_VERIFY_WITH_TIMEOUT(h.publishedFor(0x607300).size() > seen, 10000);
+        table.setFocus();
+        QTRY_VERIFY(!editor->hasFocus());
+        QCOMPARE(textColour(editor), QColor(Qt::red));
+        QCOMPARE(valueStateOf(editor), ValueState::ReadRefused);
+
         // The next good value turns it black again.
         emit MySubject::getInstance()->updateData(0x607300, QStringLiteral("3000"), true);
         QCOMPARE(textColour(table.valueEditor(refused)), QColor(Qt::black));

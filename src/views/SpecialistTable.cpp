@@ -25,8 +25,9 @@
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QTimer>
-#include <algorithm>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace {
 constexpr quint32 kOperationModeOD = 0x606000;
@@ -250,9 +251,8 @@ void SpecialistTable::writeRow(int row)
         value->setModified(false);
 }
 
-void SpecialistTable::dealWriteRefused(uint od, const QString &text, const QString &reason)
+void SpecialistTable::dealWriteRefused(uint od, const QString &, const QString &reason)
 {
-    Q_UNUSED(text)
     for (int row = 0; row < m_model->rowCount(); ++row) {
         if (odOfRow(row) != od)
             continue;
@@ -375,14 +375,22 @@ void SpecialistTable::on_operModeClicked()
     const auto choose = [this, cell, combo](const QString &text) {
         const QString number = OperComboBox::modeNumber(text);
         qDebug() << "operation mode chosen:" << number;
-        QTimer::singleShot(0, this, [this, cell, number, combo] {
+        // A refusal is told by a signal; keep its reason for the cell that
+        // replaces the editor.
+        QString refusal;
+        const auto refusalSeen = connect(Global::getInstance(), &Global::sigWriteRefused, this,
+                                         [&refusal](uint, const QString &, const QString &why) { refusal = why; });
+        const bool sent = Global::getInstance()->insertWriteOD(kOperationModeOD, number, QStringLiteral("DEC"));
+        disconnect(refusalSeen);
+        QTimer::singleShot(0, this, [this, cell, number, combo, sent, refusal] {
             if (indexWidget(cell) != combo)
                 return;
             MyLineEdit *editor = makeValueEditor(cell.row());
             editor->setText(number);
+            if (!sent)
+                showValueState(editor, ValueState::WriteRefused, refusal);
             setFocus();
         });
-        Global::getInstance()->insertWriteOD(kOperationModeOD, number, QStringLiteral("DEC"));
     };
     connect(combo, QOverload<int>::of(&QComboBox::activated), this,
             [combo, choose](int index) { choose(combo->itemText(index)); });

@@ -13,7 +13,9 @@ class ReadOnlyDelegate;
 
 // A parameter table: one row per drive object with its key, name, live value
 // and unit. The objects come from the table file named after the table; the
-// values are polled while the table is shown; Return in a value cell writes it.
+// values are polled while the table is shown; Return in a value cell writes
+// what the user typed there. A value cell tells when its text is not the
+// drive's value: a refused read or write, or a closed link.
 class SpecialistTable : public QTableView
 {
     Q_OBJECT

@@ -191,6 +191,28 @@ private slots:
         QTRY_VERIFY(table.valueEditor(row) && table.valueEditor(row)->text() == QStringLiteral("-4"));
     }
 
+    // A mode chosen without a link is not sent; the cell says so.
+    void operationModeRefusedOffline()
+    {
+        Global::getInstance()->connectState = 2;
+        SpecialistTable table(QStringLiteral("BasicOperation"));
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        const int row = rowOf(table, 0x606000);
+        const QModelIndex cell = table.tableModel()->index(row, 2);
+        QSignalSpy refused(Global::getInstance(), &Global::sigWriteRefused);
+        table.valueEditor(row)->setFocus();
+        QTRY_VERIFY(qobject_cast<OperComboBox *>(table.indexWidget(cell)));
+        auto *combo = qobject_cast<OperComboBox *>(table.indexWidget(cell));
+        emit combo->activated(2); // "1:Position Control"
+        QCOMPARE(refused.size(), 1);
+        QTRY_VERIFY(table.valueEditor(row));
+        QCOMPARE(table.valueEditor(row)->text(), QStringLiteral("1"));
+        QCOMPARE(valueStateOf(table.valueEditor(row)), ValueState::WriteRefused);
+        QCOMPARE(table.valueEditor(row)->toolTip(), refused.first().at(2).toString());
+        QCOMPARE(textColour(table.valueEditor(row)), QColor(Qt::red));
+    }
+
     // A write that is refused is told at the cell, which shows the drive's
     // value again with the next poll; after the link closes every value is
     // shown as stale until a fresh one arrives.

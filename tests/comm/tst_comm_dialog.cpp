@@ -400,6 +400,20 @@ private slots:
         QCOMPARE(int(g->driverID), 9);
     }
 
+    // A baud rate the port does not take fails the open (a pseudo-terminal
+    // takes any rate but 0): at its old rate the drive would not understand it.
+    void refusedBaudRateFailsTheOpen()
+    {
+        Pty pty;
+        QString error;
+        RS232Protocol *protocol = RS232Protocol::getInstance();
+        QVERIFY(!protocol->openPort(pty.path(), 0, &error));
+        QVERIFY2(error.contains(QStringLiteral("baud rate 0")), qPrintable(error));
+        QVERIFY(!protocol->isPortOpen());
+        QVERIFY(protocol->openPort(pty.path(), 57600, &error));
+        protocol->closePort();
+    }
+
     // A lost link is closed and its button shows Open again.
     void lostLinkCloses()
     {

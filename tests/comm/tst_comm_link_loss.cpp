@@ -7,7 +7,6 @@
 #include "comm/CommDialog.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -45,6 +44,7 @@ private slots:
             g->m_readODList2 = {0x100A00};
         }
         QSignalSpy published(MySubject::getInstance(), &MySubject::updateData);
+        LinkHarness log; // records the program's log lines
 
         QMdiArea area;
         area.resize(800, 600);
@@ -69,11 +69,13 @@ private slots:
 
         // The drive goes away.
         QSignalSpy comm(dialog.data(), &CommDialog::commSignal);
-        QElapsedTimer lossTimer;
-        lossTimer.start();
+        const int firstResendsBefore = log.logCount(QStringLiteral("resend 1 times!"));
         sim.process().kill();
         QTRY_VERIFY_WITH_TIMEOUT(!comm.isEmpty(), 20000);
-        qInfo() << "link loss told after" << lossTimer.elapsed() << "ms";
+        // Within the connection watch's time: five resends, one per silent
+        // 200 ms tick, counted once from the first silence to the loss.
+        QCOMPARE(log.logCount(QStringLiteral("resend 1 times!")) - firstResendsBefore, 1);
+        QCOMPARE(log.logCount(QStringLiteral("did not receive data after resend 5 times!")), 1);
         QCOMPARE(g->connectState.load(), 0);
         QVERIFY(!RS232Protocol::getInstance()->isPortOpen());
         QCOMPARE(ui.pushButtonOpenRS232->text(), QStringLiteral("Open"));

@@ -323,7 +323,7 @@ void MainWindow::buildCentralArea()
     const char *const names[] = {"StatusWord", "PosActual", "SpeedReal", "_I_q"};
     for (const char *name : names) {
         auto *label = new QLabel(central);
-        auto *field = new MyLineEdit(central); // shows fractions with two decimals, as the tables do
+        auto *field = new MyLineEdit(central); // a value cell like the tables'
         field->setObjectName(QStringLiteral("lineEdit") + QLatin1String(name));
         field->setReadOnly(true);
         field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -772,14 +772,8 @@ bool MainWindow::saveProject(const QString &path)
                                        || name == QLatin1String("actionMotorSettings")
                                        || name == QLatin1String("actionDriver_Properties");
             auto *table = qobject_cast<SpecialistTable *>(sub->widget());
-            if (isTableAction && table) {
-                file.beginGroup(table->tableName() + QStringLiteral("Table"));
-                for (int r = 0; r < table->tableModel()->rowCount(); ++r) {
-                    const QString unit = table->unitBox(r) ? table->unitBox(r)->currentText() : QString();
-                    file.setValue(QString::number(r), QStringLiteral("%1,%2").arg(table->tableModel()->item(r, 0)->text(), unit));
-                }
-                file.endGroup();
-            }
+            if (isTableAction && table)
+                table->saveToProject(file);
             file.beginGroup(name);
             file.setValue(QStringLiteral("geometry"), sub->geometry());
             file.setValue(QStringLiteral("isMaximized"), sub->isMaximized());
@@ -861,15 +855,7 @@ bool MainWindow::openProject(const QString &path)
     QDir().mkpath(SpecialistTable::temporaryDir());
     for (const QString &group : qAsConst(groups)) {
         if (group.contains(QLatin1String("Table"))) {
-            const QString table = QString(group).remove(QStringLiteral("Table"));
-            file.beginGroup(group);
-            QStringList rows = file.childKeys();
-            std::sort(rows.begin(), rows.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
-            QStringList objectKeys;
-            for (const QString &row : qAsConst(rows))
-                objectKeys << file.value(row).toString().section(QLatin1Char(','), 0, 0);
-            file.endGroup();
-            SpecialistTable::writeTableFile(table, objectKeys);
+            SpecialistTable::restoreFromProject(file, group);
         } else if (group.contains(QLatin1String("action"))) {
             QAction *a = action(group);
             if (!a) {

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QMutex>
 #include <QPushButton>
@@ -63,6 +64,26 @@ QString canGroup(int type)
     default:
         return QStringLiteral("socketCAN");
     }
+}
+
+// Node ids a drive can have: 1 to 127 on CAN (CANopen), 1 to 255 on a
+// serial line, where the id is the first byte of every frame and 0 is no
+// drive's address.
+int maxDriverId(int connectionType)
+{
+    return connectionType >= kPeak ? 127 : 255;
+}
+
+// The drive ID typed for a connection type; false when it is not a node id
+// of that link (not a number, or out of range: never cut to 8 bits).
+bool parseDriverId(const QString &text, int connectionType, quint8 *id)
+{
+    bool ok = false;
+    const uint value = text.trimmed().toUInt(&ok, 10);
+    if (!ok || value < 1 || value > uint(maxDriverId(connectionType)))
+        return false;
+    *id = static_cast<quint8>(value);
+    return true;
 }
 
 QComboBox *baudCombo(QWidget *parent, const char *name)
@@ -292,6 +313,28 @@ void CommDialog::retranslateUi()
         ui.lineEditCANDriverID->setText(QStringLiteral("1"));
 }
 
+void CommDialog::closeEvent(QCloseEvent *event)
+{
+    // The dialog lives as long as the program: it closes the link when the
+    // connection watch gives up, and the toolbar's connect button works
+    // through it. A sub-window that hosts it is deleted when the user closes
+    // it, and would take the dialog along: leave it first.
+    if (auto *host = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        host->setWidget(nullptr);
+        setParent(nullptr, windowFlags() | Qt::Dialog);
+    }
+    QDialog::closeEvent(event);
+}
+
+void CommDialog::reject()
+{
+    if (auto *host = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        host->close();
+        return;
+    }
+    QDialog::reject();
+}
+
 void CommDialog::showEvent(QShowEvent *event)
 {
     initFromSettings();
@@ -506,6 +549,11 @@ void CommDialog::showTips(const QString &text)
     QMessageBox::warning(this, tr("Tips"), text);
 }
 
+void CommDialog::showDriverIdRefused(const QString &text, int type)
+{
+    showTips(tr("Drive ID \"%1\" is not valid: enter a number from 1 to %2.").arg(text.trimmed()).arg(maxDriverId(type)));
+}
+
 bool CommDialog::scopeFileBlocks()
 {
     if (isScopeFileOpen && Global::getInstance()->connectState != 1) {
@@ -600,15 +648,21 @@ void CommDialog::serialOpenClicked(int type)
         emit commSignal();
         return;
     }
+    quint8 driverId = 0;
+    if (!parseDriverId(idEdit->text(), type, &driverId)) {
+        showDriverIdRefused(idEdit->text(), type);
+        return;
+    }
     if (g->connectState == 1) {
         g->connectState = 2;
         closeCurrentConnection();
     }
     g->connectionType = type;
-    g->driverID = static_cast<quint8>(idEdit->text().toUInt());
+    g->driverID = driverId;
     RS232Protocol *protocol = RS232Protocol::getInstance();
-    if (!protocol->openPort(portBox->currentText().trimmed(), baudBox->currentText().toInt())) {
-        showTips(tr("Serial open failed!"));
+    QString error;
+    if (!protocol->openPort(portBox->currentText().trimmed(), baudBox->currentText().toInt(), &error)) {
+        showTips(tr("Serial open failed!") + QLatin1Char('\n') + error);
         g->connectState = 0;
         emit commSignal();
         return;
@@ -685,6 +739,12 @@ void CommDialog::canOpenClicked(int type)
         g->connectState = 2;
         return;
     }
+    const QString idText = ui.lineEditCANDriverID->text();
+    quint8 driverId = 0;
+    if (!parseDriverId(idText, type, &driverId)) {
+        showDriverIdRefused(idText, type);
+        return;
+    }
     if (g->connectState == 1) {
         g->connectState = 2;
         closeCurrentConnection();
@@ -693,7 +753,6 @@ void CommDialog::canOpenClicked(int type)
     QString baudText = ui.comboBoxCANBauds->currentText();
     const int kbps = baudText.remove(QStringLiteral(" KBit/s")).toInt();
     const QString port = ui.comboBoxCANPorts->currentText().trimmed();
-    const QString idText = ui.lineEditCANDriverID->text();
     bool opened = false;
     if (type == kChuangxin) {
         CANThread *adapter = CANThread::getInstance();
@@ -701,14 +760,14 @@ void CommDialog::canOpenClicked(int type)
         adapter->setDeviceIndex(0);
         adapter->setBaudRate(static_cast<quint32>(kbps));
         adapter->setChannel(static_cast<DWORD>(qMax(0, ui.comboBoxCANPorts->currentIndex())));
-        g->driverID = static_cast<quint8>(idText.toUInt());
+        g->driverID = driverId;
         opened = adapter->open();
     } else {
         CanBusThread *adapter = type == kPeak ? static_cast<CanBusThread *>(PeakCanThread::getInstance())
                                               : static_cast<CanBusThread *>(SocketCanThread::getInstance());
         opened = !port.isEmpty() && adapter->open(port, kbps * 1000);
         if (opened)
-            g->driverID = static_cast<quint8>(idText.toUInt());
+            g->driverID = driverId;
     }
     if (!opened) {
         showTips(tr("Connection failed, please check device!"));
@@ -794,7 +853,11 @@ void CommDialog::dealDriverIDChanged(const QString &driverID)
                                           : ui.lineEditCANDriverID;
     if (edit && edit != current)
         return;
-    g->driverID = static_cast<quint8>(driverID.toUInt());
+    // An ID that is no node id of the link is refused when the link opens;
+    // until then the drive's ID stays what it was.
+    quint8 id = 0;
+    if (parseDriverId(driverID, type, &id))
+        g->driverID = id;
 }
 
 void CommDialog::switchMode(bool)

@@ -76,8 +76,12 @@ public slots:
     void dealDriverIDChanged(const QString &driverID);
     void switchMode(bool isDevMode);
 
+    // Escape or the dialog's own close: inside a sub-window, the sub-window closes.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     CommDialog();
@@ -97,6 +101,7 @@ private:
                        const QString &group, bool baudFirst);
     int canTypeShown() const;
     void showTips(const QString &text);
+    void showDriverIdRefused(const QString &text, int type);
 
     CommDialogForm ui{};
     bool isScopeFileOpen = false;

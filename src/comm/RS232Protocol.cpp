@@ -68,9 +68,15 @@ bool RS232Protocol::openPort(const QString &portName, qint32 baudRate, QString *
             m_port->clearError();
             return;
         }
-        // A pseudo-terminal accepts any rate; other line settings stay the defaults (8N1).
-        if (!m_port->setBaudRate(baudRate))
-            qDebug() << "baud rate" << baudRate << "not set:" << m_port->errorString();
+        // Other line settings stay the defaults (8N1). A rate the port does
+        // not take is a failed open: at its old rate the drive would not
+        // understand a single frame.
+        if (!m_port->setBaudRate(baudRate)) {
+            error = QStringLiteral("the port does not take the baud rate %1 (%2)").arg(baudRate).arg(m_port->errorString());
+            m_port->close();
+            m_port->clearError();
+            return;
+        }
         m_port->clearError();
         m_port->clear();
         m_portOpen = true;

@@ -7,19 +7,7 @@
 MyLineEdit::MyLineEdit(QWidget *parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    connect(this, &QLineEdit::textChanged, this, &MyLineEdit::dealTextChange);
     connect(this, &QLineEdit::returnPressed, this, [this] { clearFocus(); });
-}
-
-void MyLineEdit::dealTextChange(QString str)
-{
-    if (hasFocus() && !isReadOnly())
-        return; // the user is typing
-    const QString shown = str.contains(QLatin1Char('.')) ? QString::asprintf("%.2f", str.toDouble()) : str;
-    if (shown != text()) {
-        const QSignalBlocker blocker(this);
-        setText(shown);
-    }
 }
 
 void MyLineEdit::focusInEvent(QFocusEvent *event)
@@ -28,6 +16,8 @@ void MyLineEdit::focusInEvent(QFocusEvent *event)
         event->ignore();
         return;
     }
+    m_lastFocusReason = event->reason();
+    applyStyle();
     emit getFocus();
     QTimer::singleShot(0, this, &QLineEdit::selectAll);
     QLineEdit::focusInEvent(event);
@@ -36,7 +26,44 @@ void MyLineEdit::focusInEvent(QFocusEvent *event)
 void MyLineEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
+    applyStyle();
     emit lostFocus();
+}
+
+void MyLineEdit::setCellStyleSheet(const QString &style)
+{
+    m_cellStyle = style;
+    applyStyle();
+}
+
+void MyLineEdit::setValueState(ValueState state, const QString &why)
+{
+    m_state = state;
+    setToolTip(why);
+    applyStyle();
+}
+
+void MyLineEdit::applyStyle()
+{
+    QString stateStyle;
+    if (!hasFocus() || isReadOnly()) {
+        switch (m_state) {
+        case ValueState::Live:
+            stateStyle = QStringLiteral("color:black;");
+            break;
+        case ValueState::ReadRefused:
+        case ValueState::WriteRefused:
+            stateStyle = QStringLiteral("color:red;");
+            break;
+        case ValueState::Stale:
+            stateStyle = QStringLiteral("color:#707070; font-style:italic;");
+            break;
+        }
+    }
+    QString style = m_cellStyle.trimmed();
+    if (!style.isEmpty() && !style.endsWith(QLatin1Char(';')))
+        style += QLatin1Char(';');
+    setStyleSheet(style + stateStyle);
 }
 
 void MyLineEdit::contextMenuEvent(QContextMenuEvent *event)
@@ -44,4 +71,41 @@ void MyLineEdit::contextMenuEvent(QContextMenuEvent *event)
     // The owning page shows its menu, with this edit as the sender.
     emit customContextMenuRequested(event->pos());
     event->accept();
+}
+
+void showValueState(QLineEdit *edit, ValueState state, const QString &why)
+{
+    if (!edit)
+        return;
+    if (auto *cell = qobject_cast<MyLineEdit *>(edit)) {
+        cell->setValueState(state, why);
+        return;
+    }
+    QPalette palette = edit->palette();
+    QFont font = edit->font();
+    switch (state) {
+    case ValueState::Live:
+        palette.setColor(QPalette::Text, Qt::black);
+        break;
+    case ValueState::ReadRefused:
+    case ValueState::WriteRefused:
+        palette.setColor(QPalette::Text, Qt::red);
+        break;
+    case ValueState::Stale:
+        palette.setColor(QPalette::Text, QColor(0x70, 0x70, 0x70));
+        break;
+    }
+    font.setItalic(state == ValueState::Stale);
+    edit->setPalette(palette);
+    edit->setFont(font);
+    edit->setToolTip(why);
+    edit->setProperty("valueState", static_cast<int>(state));
+}
+
+ValueState valueStateOf(const QLineEdit *edit)
+{
+    if (auto *cell = qobject_cast<const MyLineEdit *>(edit))
+        return cell->valueState();
+    const QVariant v = edit ? edit->property("valueState") : QVariant();
+    return v.isValid() ? static_cast<ValueState>(v.toInt()) : ValueState::Live;
 }

@@ -1,5 +1,8 @@
 #include "MyObserver.h"
 
+#include "LinkStateWatch.h"
+#include "MyLineEdit.h"
+
 #include "dictionary/Global.h"
 #include "dictionary/MySubject.h"
 
@@ -11,11 +14,31 @@ MyObserver::MyObserver(QObject *parent) : QObject(parent)
 {
     connect(MySubject::getInstance(), &MySubject::updateData, this,
             [this](uint od, const QString &text, bool ok) {
-                // A refused request is shown by the pages that ask; the
-                // bound fields keep the last value.
                 if (ok)
                     updateLineEdit(od, text);
+                else
+                    markReadRefused(od, text);
             });
+    connect(LinkStateWatch::instance(), &LinkStateWatch::sigLinkDown, this, &MyObserver::markStale);
+}
+
+void MyObserver::markReadRefused(uint od, const QString &abortText)
+{
+    // The field keeps its text, shown as not the drive's value.
+    if (Global::getInstance()->commState == 3)
+        return;
+    for (auto it = m_odWidgetMap.constFind(od); it != m_odWidgetMap.constEnd() && it.key() == od; ++it) {
+        if (it->first)
+            showValueState(it->first, ValueState::ReadRefused, tr("The drive refused to read this object: %1").arg(abortText));
+    }
+}
+
+void MyObserver::markStale()
+{
+    for (const Pair &pair : qAsConst(m_odWidgetMap)) {
+        if (pair.first && !pair.first->text().isEmpty())
+            showValueState(pair.first, ValueState::Stale, tr("Not a live value: the link to the drive is closed."));
+    }
 }
 
 void MyObserver::bindWidgets(uint od, QLineEdit *lineEdit, QComboBox *comboBox)
@@ -40,8 +63,10 @@ void MyObserver::updateLineEdit(uint od, QString strData)
     if (g->commState == 3)
         return; // the scope upload owns the link; bound fields keep their text
     for (auto it = m_odWidgetMap.constFind(od); it != m_odWidgetMap.constEnd() && it.key() == od; ++it) {
-        if (it->first && it->second)
+        if (it->first && it->second) {
+            showValueState(it->first, ValueState::Live);
             it->first->setText(g->getDisplayValue(od, it->second->currentText(), strData));
+        }
     }
 }
 

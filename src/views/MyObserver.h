@@ -11,7 +11,9 @@ class QLineEdit;
 // Keeps pairs of a line edit and a unit box in step with one object: the
 // line edit is rewritten when a new value arrives and when the user picks
 // another unit (from the object's last value, without asking the drive).
-// The widgets belong to their windows; a destroyed widget is skipped.
+// A refused read marks the line edit red, a closed or lost link grey, until
+// the next value arrives. The widgets belong to their windows; a destroyed
+// widget is skipped.
 class MyObserver : public QObject
 {
     Q_OBJECT
@@ -23,6 +25,9 @@ public:
 private slots:
     void updateLineEdit(uint od, QString strData);
     void changeUnit();
+    void markReadRefused(uint od, const QString &abortText);
+    // The link is closed or lost: every bound value is the last one seen.
+    void markStale();
 
 private:
     using Pair = QPair<QPointer<QLineEdit>, QPointer<QComboBox>>;

@@ -8,6 +8,8 @@
 OperComboBox::OperComboBox(QWidget *parent) : QComboBox(parent)
 {
     setEditable(true);
+    // A typed mode is written as typed, never added to the list.
+    setInsertPolicy(QComboBox::NoInsert);
     setFont(QFont(QStringLiteral("Microsoft Yahei")));
     addItems({QStringLiteral("-4:Pulse train Control"), QStringLiteral("-3:Speed Control"),
               QStringLiteral("1:Position Control"), QStringLiteral("3:Speed Control"),

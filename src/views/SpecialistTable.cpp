@@ -1,5 +1,6 @@
 #include "SpecialistTable.h"
 
+#include "LinkStateWatch.h"
 #include "MyLineEdit.h"
 #include "MyWidget.h"
 #include "OperComboBox.h"
@@ -10,6 +11,7 @@
 #include "dictionary/ValueConversion.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -23,12 +25,19 @@
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QTimer>
+#include <QToolTip>
+
+#include <algorithm>
 
 namespace {
 constexpr quint32 kOperationModeOD = 0x606000;
 constexpr int kRowHeight = 23;
+constexpr int kRefusalTipDelayMs = 300;
+constexpr int kRefusalTipShowMs = 8000;
 const char kPlainEditorStyle[] = "background:none; border:0px";
 const char kFocusedEditorStyle[] = "background:#0078D7; border:0px; color:white;";
+// A focused cell whose text was refused: the text stays for correcting.
+const char kRefusedEditorStyle[] = "background:#FFD8D8; border:0px; color:#C00000;";
 const char kReadOnlyEditorStyle[] = "background:#A0A0A4; border:0px";
 const char kOddRowEditorStyle[] = "background:#E9E7E3; border:0px";
 const char kCurrentCellStyle[] = "border-style: outset; border-width: 2px; border-color:#0078D7;";
@@ -67,6 +76,8 @@ SpecialistTable::SpecialistTable(const QString &tableName, QWidget *parent)
 
     readTableFile();
     connectReceiver(true);
+    connect(Global::getInstance(), &Global::sigWriteRefused, this, &SpecialistTable::dealWriteRefused);
+    connect(LinkStateWatch::instance(), &LinkStateWatch::sigLinkDown, this, &SpecialistTable::markValuesStale);
 }
 
 SpecialistTable::~SpecialistTable()
@@ -111,7 +122,8 @@ void SpecialistTable::readTableFile()
         if (key.isEmpty())
             continue;
         const quint32 od = hexTextToUInt(key);
-        addRow(m_model->rowCount(), od);
+        const QByteArray unit = file.value(unitGroup(m_tableName) + QLatin1Char('/') + QString::number(i)).toString().toLatin1();
+        addRow(m_model->rowCount(), od, QString::fromUtf8(QByteArray::fromPercentEncoding(unit)));
         m_keyList.append(key.toUpper());
         (Global::getInstance()->isReadOnly(od) ? m_readOnlyODs : m_writableODs).append(od);
     }
@@ -119,7 +131,7 @@ void SpecialistTable::readTableFile()
         qWarning() << "table file" << path << "lists no objects";
 }
 
-void SpecialistTable::addRow(int row, quint32 od)
+void SpecialistTable::addRow(int row, quint32 od, const QString &chosenUnit)
 {
     Global *g = Global::getInstance();
     m_model->insertRow(row);
@@ -137,7 +149,7 @@ void SpecialistTable::addRow(int row, quint32 od)
     MyLineEdit *value = makeValueEditor(row);
     auto *unit = new UnitComboBox(this);
     unit->addItems(g->getUnitList(od));
-    unit->setCurrentText(g->getDefaultUnit(od));
+    unit->setCurrentText(!chosenUnit.isEmpty() && unit->findText(chosenUnit) >= 0 ? chosenUnit : g->getDefaultUnit(od));
     unit->setStyleSheet(QLatin1String(kPlainEditorStyle));
     unit->setFont(font());
     setIndexWidget(m_model->index(row, ColUnit), unit);
@@ -164,16 +176,30 @@ void SpecialistTable::addRow(int row, quint32 od)
 MyLineEdit *SpecialistTable::makeValueEditor(int row)
 {
     auto *value = new MyLineEdit(this);
-    value->setStyleSheet(QLatin1String(kPlainEditorStyle));
+    value->setCellStyleSheet(QLatin1String(kPlainEditorStyle));
     value->setFont(font());
+    // The operation-mode cell opens its editor when it gets the focus: only a
+    // click gives it the focus, never the window becoming active.
+    if (odOfRow(row) == kOperationModeOD)
+        value->setFocusPolicy(Qt::ClickFocus);
     setIndexWidget(m_model->index(row, ColValue), value);
     connect(value, &MyLineEdit::getFocus, this, [this, value] {
-        value->setStyleSheet(QLatin1String(kFocusedEditorStyle));
+        value->setCellStyleSheet(QLatin1String(value->valueState() == ValueState::WriteRefused ? kRefusedEditorStyle
+                                                                                                 : kFocusedEditorStyle));
         const int r = rowOfEditor(value);
-        if (r >= 0 && odOfRow(r) == kOperationModeOD)
+        if (r >= 0 && odOfRow(r) == kOperationModeOD) {
+            m_openModeListOnShow = value->lastFocusReason() == Qt::MouseFocusReason;
             on_operModeClicked();
+        }
     });
-    connect(value, &MyLineEdit::lostFocus, this, [value] { value->setStyleSheet(QLatin1String(kPlainEditorStyle)); });
+    connect(value, &MyLineEdit::lostFocus, this, [value] { value->setCellStyleSheet(QLatin1String(kPlainEditorStyle)); });
+    connect(value, &QLineEdit::textEdited, this, [value] {
+        // Typing again takes the refusal back.
+        if (valueStateOf(value) == ValueState::WriteRefused) {
+            showValueState(value, ValueState::Live);
+            value->setCellStyleSheet(QLatin1String(kFocusedEditorStyle));
+        }
+    });
     connect(value, &QLineEdit::returnPressed, this, [this, value] {
         const int r = rowOfEditor(value);
         if (r >= 0)
@@ -217,7 +243,45 @@ void SpecialistTable::writeRow(int row)
     UnitComboBox *unit = unitBox(row);
     if (!value || !unit || value->isReadOnly())
         return;
-    Global::getInstance()->insertWriteOD(odOfRow(row), value->text(), unit->currentText());
+    // Only what the user typed is written: Return on a value as it was shown
+    // (rounded, or in another unit than the drive's) must not change the drive.
+    if (!value->isModified())
+        return;
+    if (Global::getInstance()->insertWriteOD(odOfRow(row), value->text(), unit->currentText()))
+        value->setModified(false);
+}
+
+void SpecialistTable::dealWriteRefused(uint od, const QString &, const QString &reason)
+{
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (odOfRow(row) != od)
+            continue;
+        MyLineEdit *value = valueEditor(row);
+        if (!value)
+            continue;
+        // The text stays, marked, while the user is in the cell, so that it
+        // can be corrected; after leaving it the next poll shows the drive's
+        // value again. The tip stays a while so that the reason can be read.
+        showValueState(value, ValueState::WriteRefused, reason);
+        if (value->hasFocus())
+            value->setCellStyleSheet(QLatin1String(kRefusedEditorStyle));
+        // A tip hides on the release of the key that wrote, so it is shown a
+        // moment later, and for longer than usual.
+        QTimer::singleShot(kRefusalTipDelayMs, value, [value, reason] {
+            if (value->isVisible() && valueStateOf(value) == ValueState::WriteRefused)
+                QToolTip::showText(value->mapToGlobal(QPoint(0, value->height())), reason, value, QRect(), kRefusalTipShowMs);
+        });
+    }
+}
+
+void SpecialistTable::markValuesStale()
+{
+    const QString why = tr("Not a live value: the link to the drive is closed.");
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        MyLineEdit *value = valueEditor(row);
+        if (value && !value->text().isEmpty())
+            showValueState(value, ValueState::Stale, why);
+    }
 }
 
 void SpecialistTable::connectReceiver(bool on)
@@ -238,23 +302,30 @@ void SpecialistTable::dealReceiveData(uint od, QString strData, bool isReadSucce
         return;
     if (g->commState == 3 && g->driverScopeState != DriverScopeState::ReadWrite)
         return;
-    // A refused read carries the abort-code text instead of a value.
-    const bool failed = !isReadSuccess;
     for (int row = 0; row < m_model->rowCount(); ++row) {
         if (odOfRow(row) != od)
             continue;
         MyLineEdit *value = valueEditor(row);
-        if (od == kOperationModeOD && !value)
+        if (od == kOperationModeOD && !value) {
+            // The operation-mode editor is open: the user is choosing, and
+            // polling never takes the editor away. One that was left without
+            // a choice gives the cell back.
+            auto *combo = qobject_cast<OperComboBox *>(indexWidget(m_model->index(row, ColValue)));
+            if (combo && (combo->hasFocus() || combo->view()->isVisible()))
+                continue;
             value = makeValueEditor(row);
+        }
         if (!value)
             continue;
-        QPalette palette = value->palette();
-        palette.setColor(QPalette::Text, failed ? Qt::red : Qt::black);
-        value->setPalette(palette);
-        if (failed)
+        if (!isReadSuccess) {
+            // A refused read carries the abort-code text instead of a value:
+            // the cell keeps its text, marked as not the drive's value.
+            showValueState(value, ValueState::ReadRefused, tr("The drive refused to read this object: %1").arg(strData));
             continue;
+        }
         if (value->hasFocus() && !value->isReadOnly())
             continue; // never overwrite what the user is typing
+        showValueState(value, ValueState::Live);
         showValue(row, strData);
     }
 }
@@ -274,10 +345,10 @@ void SpecialistTable::on_operModeClicked()
         if (odOfRow(r) == kOperationModeOD)
             row = r;
     }
-    if (row < 0)
+    if (row < 0 || !valueEditor(row))
         return;
     const QModelIndex cell = m_model->index(row, ColValue);
-    const QString current = valueEditor(row) ? valueEditor(row)->text() : QString();
+    const QString current = valueEditor(row)->text();
     auto *combo = new OperComboBox(this);
     combo->setStyleSheet(QLatin1String(kPlainEditorStyle));
     int match = -1;
@@ -288,29 +359,42 @@ void SpecialistTable::on_operModeClicked()
     combo->setCurrentIndex(match);
     if (match < 0)
         combo->setEditText(current);
+    const bool openList = m_openModeListOnShow;
+    m_openModeListOnShow = false;
     // Replacing the cell widget deletes the old editor; do it after the focus
-    // handler that got us here has returned.
-    QTimer::singleShot(0, this, [this, cell, combo] {
+    // handler that got us here has returned. A click opens the list at once;
+    // from the keyboard the text is selected, so typing replaces it.
+    QTimer::singleShot(0, this, [this, cell, combo, openList] {
         setIndexWidget(cell, combo);
         combo->setFocus();
+        combo->lineEdit()->selectAll();
+        if (openList)
+            combo->showPopup();
     });
 
-    const auto choose = [this, cell, combo](const QString &text, const char *path) {
-        qDebug() << path;
+    const auto choose = [this, cell, combo](const QString &text) {
         const QString number = OperComboBox::modeNumber(text);
-        QTimer::singleShot(0, this, [this, cell, number, combo] {
+        qDebug() << "operation mode chosen:" << number;
+        // A refusal is told by a signal; keep its reason for the cell that
+        // replaces the editor.
+        QString refusal;
+        const auto refusalSeen = connect(Global::getInstance(), &Global::sigWriteRefused, this,
+                                         [&refusal](uint, const QString &, const QString &why) { refusal = why; });
+        const bool sent = Global::getInstance()->insertWriteOD(kOperationModeOD, number, QStringLiteral("DEC"));
+        disconnect(refusalSeen);
+        QTimer::singleShot(0, this, [this, cell, number, combo, sent, refusal] {
             if (indexWidget(cell) != combo)
                 return;
             MyLineEdit *editor = makeValueEditor(cell.row());
             editor->setText(number);
+            if (!sent)
+                showValueState(editor, ValueState::WriteRefused, refusal);
             setFocus();
         });
-        Global::getInstance()->insertWriteOD(kOperationModeOD, number, QStringLiteral("DEC"));
     };
     connect(combo, QOverload<int>::of(&QComboBox::activated), this,
-            [combo, choose](int index) { choose(combo->itemText(index), "----activated------"); });
-    connect(combo->lineEdit(), &QLineEdit::returnPressed, this,
-            [combo, choose] { choose(combo->currentText(), "----returnPressed------"); });
+            [combo, choose](int index) { choose(combo->itemText(index)); });
+    connect(combo->lineEdit(), &QLineEdit::returnPressed, this, [combo, choose] { choose(combo->currentText()); });
 }
 
 void SpecialistTable::showContextMenu(QPoint pos)
@@ -409,7 +493,7 @@ void SpecialistTable::updateTableColor()
         m_model->item(r, ColName)->setBackground(itemBrush);
         if (MyLineEdit *value = valueEditor(r)) {
             if (!value->hasFocus())
-                value->setStyleSheet(!readOnly && r == current ? editorStyle + QStringLiteral("; ") + QLatin1String(kCurrentCellStyle)
+                value->setCellStyleSheet(!readOnly && r == current ? editorStyle + QStringLiteral("; ") + QLatin1String(kCurrentCellStyle)
                                                                : editorStyle);
         }
         if (UnitComboBox *unit = unitBox(r)) {
@@ -430,27 +514,74 @@ void SpecialistTable::changeLanguage()
     }
 }
 
-bool SpecialistTable::saveTableFile() const
+QString SpecialistTable::unitGroup(const QString &tableName)
 {
-    QStringList keys;
-    for (int r = 0; r < m_model->rowCount(); ++r)
-        keys << m_model->item(r, ColIndex)->text();
-    return writeTableFile(m_tableName, keys);
+    return tableName + QStringLiteral("Units");
 }
 
-bool SpecialistTable::writeTableFile(const QString &tableName, const QStringList &objectKeys)
+bool SpecialistTable::saveTableFile() const
+{
+    QStringList keys, units;
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        keys << m_model->item(r, ColIndex)->text();
+        units << (unitBox(r) ? unitBox(r)->currentText() : QString());
+    }
+    return writeTableFile(m_tableName, keys, units);
+}
+
+bool SpecialistTable::writeTableFile(const QString &tableName, const QStringList &objectKeys,
+                                     const QStringList &chosenUnits)
 {
     if (!QDir().mkpath(temporaryDir()))
         return false;
     QString text = QLatin1Char('[') + tableName + QStringLiteral("]\n");
     for (int i = 0; i < objectKeys.size(); ++i)
         text += QStringLiteral("%1=%2\n").arg(i + 1).arg(objectKeys.at(i));
+    // The rows' units follow in a group of their own, which the key count of
+    // the first group (lines of the file minus two) passes over as empty
+    // keys. Unit names are percent-encoded: the file is read without a codec.
+    if (std::any_of(chosenUnits.begin(), chosenUnits.end(), [](const QString &u) { return !u.isEmpty(); })) {
+        text += QLatin1Char('[') + unitGroup(tableName) + QStringLiteral("]\n");
+        for (int i = 0; i < chosenUnits.size() && i < objectKeys.size(); ++i) {
+            if (!chosenUnits.at(i).isEmpty())
+                text += QStringLiteral("%1=%2\n").arg(i + 1).arg(QString::fromLatin1(chosenUnits.at(i).toUtf8().toPercentEncoding()));
+        }
+    }
     QSaveFile file(temporaryDir() + QLatin1Char('/') + tableName + QStringLiteral(".ini"));
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
         qWarning() << "cannot write the table file" << file.fileName() << ":" << file.errorString();
         return false;
     }
     return true;
+}
+
+void SpecialistTable::saveToProject(QSettings &file) const
+{
+    file.beginGroup(m_tableName + QStringLiteral("Table"));
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        const QString unit = unitBox(r) ? unitBox(r)->currentText() : QString();
+        file.setValue(QString::number(r), QStringLiteral("%1,%2").arg(m_model->item(r, ColIndex)->text(), unit));
+    }
+    file.endGroup();
+}
+
+bool SpecialistTable::restoreFromProject(QSettings &file, const QString &group)
+{
+    const QString table = QString(group).remove(QStringLiteral("Table"));
+    file.beginGroup(group);
+    QStringList rows = file.childKeys();
+    std::sort(rows.begin(), rows.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+    QStringList objectKeys, units;
+    for (const QString &row : qAsConst(rows)) {
+        // "<key>,<unit>"; an unquoted comma makes QSettings read a list.
+        const QVariant value = file.value(row);
+        const QStringList parts = value.type() == QVariant::StringList ? value.toStringList()
+                                                                        : value.toString().split(QLatin1Char(','));
+        objectKeys << parts.value(0).trimmed();
+        units << parts.value(1).trimmed();
+    }
+    file.endGroup();
+    return writeTableFile(table, objectKeys, units);
 }
 
 void SpecialistTable::closeEvent(QCloseEvent *event)

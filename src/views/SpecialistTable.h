@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTableView>
 
+class QSettings;
 class QStandardItemModel;
 class MyLineEdit;
 class UnitComboBox;
@@ -12,7 +13,9 @@ class ReadOnlyDelegate;
 
 // A parameter table: one row per drive object with its key, name, live value
 // and unit. The objects come from the table file named after the table; the
-// values are polled while the table is shown; Return in a value cell writes it.
+// values are polled while the table is shown; Return in a value cell writes
+// what the user typed there. A value cell tells when its text is not the
+// drive's value: a refused read or write, or a closed link.
 class SpecialistTable : public QTableView
 {
     Q_OBJECT
@@ -37,7 +40,16 @@ public:
     bool saveTableFile() const;
     // Writes a table file listing the object keys into the temporary folder;
     // the file is replaced only once it has been written whole.
-    static bool writeTableFile(const QString &tableName, const QStringList &objectKeys);
+    // chosenUnits, row by row, are the units the rows show (empty: the default).
+    static bool writeTableFile(const QString &tableName, const QStringList &objectKeys,
+                               const QStringList &chosenUnits = QStringList());
+
+    // The table's part of a project file: group "<table name>Table", one key
+    // per row ("0", "1", ...) holding "<object key>,<unit>".
+    void saveToProject(QSettings &file) const;
+    // Makes the rows and units of such a group the table's copy in the
+    // temporary folder, so that the table opens with them.
+    static bool restoreFromProject(QSettings &file, const QString &group);
 
 signals:
     void sigShowDictionary(uint od, int lineNum, QString strWindowName);
@@ -54,6 +66,8 @@ private slots:
     void showContextMenu(QPoint pos);
     void addOD(uint od, int lineNum, QString strODWindowName);
     void updateTable();
+    void dealWriteRefused(uint od, const QString &text, const QString &reason);
+    void markValuesStale();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -63,7 +77,8 @@ protected:
 
 private:
     void readTableFile();
-    void addRow(int row, quint32 od);
+    void addRow(int row, quint32 od, const QString &chosenUnit = QString());
+    static QString unitGroup(const QString &tableName);
     quint32 odOfRow(int row) const;
     int rowOfEditor(const QWidget *editor) const;
     void writeRow(int row);
@@ -78,6 +93,7 @@ private:
     QList<quint32> m_readOnlyODs;
     QList<quint32> m_writableODs;
     bool m_registered = false;
+    bool m_openModeListOnShow = false; // the mode editor was entered by a click
     QList<quint32> m_registeredReadOnly;
     QList<quint32> m_registeredWritable;
 };

@@ -186,7 +186,9 @@ private slots:
         ui().comboBoxRS232Ports->setEditText(QStringLiteral("/nonexistent/ttyUSB9"));
         ui().pushButtonOpenRS232->click();
         QVERIFY(QTest::qWaitFor([this] { return !m_tips.isEmpty(); }, 5000));
-        QCOMPARE(m_tips, QStringList{QStringLiteral("Tips|Serial open failed!")});
+        QCOMPARE(m_tips.size(), 1);
+        QVERIFY2(m_tips.first().startsWith(QStringLiteral("Tips|Serial open failed!\n")), qPrintable(m_tips.first()));
+        QVERIFY(m_tips.first().size() > QStringLiteral("Tips|Serial open failed!\n").size()); // and why
         QCOMPARE(g->connectState.load(), 0);
         QCOMPARE(sysIni(QStringLiteral("/sys/connection_type")), QStringLiteral("0"));
         QCOMPARE(sysIni(QStringLiteral("/RS232/serial")), pty.path());
@@ -338,6 +340,78 @@ private slots:
         QCOMPARE(g->connectState.load(), 2);
         QCOMPARE(ui().pushButtonOpenRS232->text(), QStringLiteral("Open"));
         QVERIFY(!RS232Protocol::getInstance()->isPortOpen());
+    }
+
+    // A drive ID that is no node id of the link is refused with a message,
+    // never cut to 8 bits; the open link and the drive's ID stay as they were.
+    void driverIdRange_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("serial 300") << "RS232" << "300" << false;
+        QTest::newRow("serial 0") << "RS232" << "0" << false;
+        QTest::newRow("serial -1") << "RS485" << "-1" << false;
+        QTest::newRow("serial letters") << "RS232" << "1a" << false;
+        QTest::newRow("serial empty") << "RS485" << "" << false;
+        QTest::newRow("serial 255") << "RS232" << "255" << true;
+        QTest::newRow("serial 1") << "RS485" << "1" << true;
+        QTest::newRow("CAN 128") << "CAN" << "128" << false;
+        QTest::newRow("CAN 0") << "CAN" << "0" << false;
+        QTest::newRow("CAN 127") << "CAN" << "127" << true;
+    }
+    void driverIdRange()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, id);
+        QFETCH(bool, accepted);
+        const bool can = tab == QLatin1String("CAN");
+        if (can && !QCanBus::instance()->plugins().contains(QStringLiteral("virtualcan")))
+            QSKIP("no virtualcan plug-in");
+        Pty pty;
+        Global *g = Global::getInstance();
+        g->driverID = 9;
+        QPushButton *open = can ? ui().pushButtonOpenCAN
+                                : tab == QLatin1String("RS232") ? ui().pushButtonOpenRS232 : ui().pushButtonOpenRS485;
+        QLineEdit *idEdit = can ? ui().lineEditCANDriverID
+                                : tab == QLatin1String("RS232") ? ui().lineEditRS232DriverID : ui().lineEditRS485DriverID;
+        if (can) {
+            ui().tabWidget->setCurrentWidget(ui().tabCAN);
+            ui().comboBoxCANTypes->setCurrentText(QStringLiteral("socketCAN"));
+            ui().comboBoxCANPorts->setCurrentText(QStringLiteral("can0"));
+        } else {
+            QComboBox *ports = tab == QLatin1String("RS232") ? ui().comboBoxRS232Ports : ui().comboBoxRS485Ports;
+            ports->setEditText(pty.path());
+        }
+        idEdit->setText(id);
+        open->click();
+        if (accepted) {
+            QCOMPARE(m_tips, QStringList());
+            QCOMPARE(g->connectState.load(), 1);
+            QCOMPARE(int(g->driverID), id.toInt());
+            return;
+        }
+        QVERIFY(QTest::qWaitFor([this] { return !m_tips.isEmpty(); }, 5000));
+        QCOMPARE(m_tips.size(), 1);
+        QVERIFY2(m_tips.first().startsWith(QStringLiteral("Tips|Drive ID")), qPrintable(m_tips.first()));
+        QVERIFY2(m_tips.first().contains(can ? QStringLiteral("1 to 127") : QStringLiteral("1 to 255")), qPrintable(m_tips.first()));
+        QCOMPARE(open->text(), QStringLiteral("Open"));
+        QVERIFY(g->connectState != 1);
+        QCOMPARE(int(g->driverID), 9);
+    }
+
+    // A baud rate the port does not take fails the open (a pseudo-terminal
+    // takes any rate but 0): at its old rate the drive would not understand it.
+    void refusedBaudRateFailsTheOpen()
+    {
+        Pty pty;
+        QString error;
+        RS232Protocol *protocol = RS232Protocol::getInstance();
+        QVERIFY(!protocol->openPort(pty.path(), 0, &error));
+        QVERIFY2(error.contains(QStringLiteral("baud rate 0")), qPrintable(error));
+        QVERIFY(!protocol->isPortOpen());
+        QVERIFY(protocol->openPort(pty.path(), 57600, &error));
+        protocol->closePort();
     }
 
     // A lost link is closed and its button shows Open again.

@@ -8,6 +8,8 @@
 #include "views/SpecialistTable.h"
 #include "views/UnitComboBox.h"
 
+#include <QSettings>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QtTest>
 
@@ -68,10 +70,22 @@ private slots:
         QVERIFY(table.valueEditor(status)->isReadOnly());
         QVERIFY(!table.valueEditor(target)->isReadOnly());
 
-        // Return writes the value in the row's unit; the read-back shows it.
+        // Return on the value as shown writes nothing: only typed text is written.
         MyLineEdit *editor = table.valueEditor(target);
+        QSignalSpy refused(h.g, &Global::sigWriteRefused);
         editor->setFocus();
-        editor->setText(QStringLiteral("12345"));
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(refused.isEmpty());
+        const int seen = h.publishedFor(0x607A00).size();
+        QTRY_VERIFY_WITH_TIMEOUT(h.publishedFor(0x607A00).size() > seen + 2, 10000);
+        QVERIFY(h.requestedODs(0x23).isEmpty());
+
+        // Return writes the typed value in the row's unit; the read-back shows it.
+        editor->setFocus();
+        QTRY_VERIFY(editor->hasFocus());
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("12345"));
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(std::any_of(h.frames.begin(), h.frames.end(), [](const QByteArray &f) {
             return SerialFrame::command(f) == 0x23 && SerialFrame::od(f) == 0x607A00 && SerialFrame::data(f) == 12345;
@@ -108,8 +122,21 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!h.publishedFor(0x607300).isEmpty() && !h.publishedFor(0x607200).isEmpty(), 10000);
         QCOMPARE(h.publishedFor(0x607300).last().text, QStringLiteral("Invalid_Index"));
         QCOMPARE(textColour(table.valueEditor(refused)), QColor(Qt::red));
+        QCOMPARE(valueStateOf(table.valueEditor(refused)), ValueState::ReadRefused);
+        QVERIFY(table.valueEditor(refused)->toolTip().contains(QStringLiteral("Invalid_Index")));
         QCOMPARE(textColour(table.valueEditor(fine)), QColor(Qt::black));
         QVERIFY(table.valueEditor(refused)->text() != QStringLiteral("Invalid_Index"));
+
+        // Entering and leaving the cell (its look changes twice) keeps the mark.
+        MyLineEdit *editor = table.valueEditor(refused);
+        editor->setFocus();
+        QTRY_VERIFY(editor->hasFocus());
+        const int seen = h.publishedFor(0x607300).size();
+        QTRY_VERIFY_WITH_TIMEOUT(h.publishedFor(0x607300).size() > seen, 10000);
+        table.setFocus();
+        QTRY_VERIFY(!editor->hasFocus());
+        QCOMPARE(textColour(editor), QColor(Qt::red));
+        QCOMPARE(valueStateOf(editor), ValueState::ReadRefused);
 
         // The next good value turns it black again.
         emit MySubject::getInstance()->updateData(0x607300, QStringLiteral("3000"), true);
@@ -117,7 +144,9 @@ private slots:
         QVERIFY(!table.valueEditor(refused)->text().isEmpty());
     }
 
-    void operationModeEditorWritesTheModeNumber()
+    // A click opens the mode list; polling of the mode never takes the open
+    // editor away; a chosen or typed mode is written as its number.
+    void operationModeEditor()
     {
         SimProcess sim(m_install.databasePath());
         LinkHarness h;
@@ -126,18 +155,135 @@ private slots:
         table.show();
         QVERIFY(QTest::qWaitForWindowExposed(&table));
         const int row = rowOf(table, 0x606000);
+        const QModelIndex cell = table.tableModel()->index(row, 2);
         QTRY_VERIFY_WITH_TIMEOUT(table.valueEditor(row) && !table.valueEditor(row)->text().isEmpty(), 10000);
 
-        table.valueEditor(row)->setFocus();
-        QTRY_VERIFY(qobject_cast<OperComboBox *>(table.indexWidget(table.tableModel()->index(row, 2))));
-        auto *combo = qobject_cast<OperComboBox *>(table.indexWidget(table.tableModel()->index(row, 2)));
+        QTest::mouseClick(table.valueEditor(row), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<OperComboBox *>(table.indexWidget(cell)));
+        auto *combo = qobject_cast<OperComboBox *>(table.indexWidget(cell));
+        QTRY_VERIFY(combo->view()->isVisible()); // one click: the list is open
         QCOMPARE(combo->itemText(0), QStringLiteral("-4:Pulse train Control"));
+        const int polled = h.publishedFor(0x606000).size();
+        QTRY_VERIFY_WITH_TIMEOUT(h.publishedFor(0x606000).size() > polled + 3, 10000);
+        QCOMPARE(table.indexWidget(cell), combo);
+
+        combo->hidePopup();
+        QVERIFY(combo->hasFocus());
+        QTest::keyClick(combo->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(combo->lineEdit(), QStringLiteral("8"));
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        QCOMPARE(combo->count(), 10); // the typed mode is not added to the list
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(h.frames.begin(), h.frames.end(), [](const QByteArray &f) {
+            return SerialFrame::command(f) == 0x2F && SerialFrame::od(f) == 0x606000 && (SerialFrame::data(f) & 0xFF) == 8;
+        }), 10000);
+        QTRY_VERIFY(table.valueEditor(row));
+        QTRY_COMPARE_WITH_TIMEOUT(table.valueEditor(row)->text(), QStringLiteral("8"), 10000);
+
+        // Chosen from the list: "-4:Pulse train Control" writes -4.
+        table.valueEditor(row)->setFocus();
+        QTRY_VERIFY(qobject_cast<OperComboBox *>(table.indexWidget(cell)));
+        combo = qobject_cast<OperComboBox *>(table.indexWidget(cell));
         emit combo->activated(0);
         QTRY_VERIFY_WITH_TIMEOUT(std::any_of(h.frames.begin(), h.frames.end(), [](const QByteArray &f) {
             return SerialFrame::command(f) == 0x2F && SerialFrame::od(f) == 0x606000 && (SerialFrame::data(f) & 0xFF) == 0xFC;
         }), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(h.g->getCurrentValue(0x606000), QStringLiteral("-4"), 10000);
         QTRY_VERIFY(table.valueEditor(row) && table.valueEditor(row)->text() == QStringLiteral("-4"));
+    }
+
+    // A mode chosen without a link is not sent; the cell says so.
+    void operationModeRefusedOffline()
+    {
+        Global::getInstance()->connectState = 2;
+        SpecialistTable table(QStringLiteral("BasicOperation"));
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        const int row = rowOf(table, 0x606000);
+        const QModelIndex cell = table.tableModel()->index(row, 2);
+        QSignalSpy refused(Global::getInstance(), &Global::sigWriteRefused);
+        table.valueEditor(row)->setFocus();
+        QTRY_VERIFY(qobject_cast<OperComboBox *>(table.indexWidget(cell)));
+        auto *combo = qobject_cast<OperComboBox *>(table.indexWidget(cell));
+        emit combo->activated(2); // "1:Position Control"
+        QCOMPARE(refused.size(), 1);
+        QTRY_VERIFY(table.valueEditor(row));
+        QCOMPARE(table.valueEditor(row)->text(), QStringLiteral("1"));
+        QCOMPARE(valueStateOf(table.valueEditor(row)), ValueState::WriteRefused);
+        QCOMPARE(table.valueEditor(row)->toolTip(), refused.first().at(2).toString());
+        QCOMPARE(textColour(table.valueEditor(row)), QColor(Qt::red));
+    }
+
+    // A write that is refused is told at the cell, which shows the drive's
+    // value again with the next poll; after the link closes every value is
+    // shown as stale until a fresh one arrives.
+    void refusedWriteAndStaleValues()
+    {
+        SimProcess sim(m_install.databasePath());
+        LinkHarness h;
+        QVERIFY(connectSim(h, sim));
+        SpecialistTable table(QStringLiteral("BasicOperation"));
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        const int target = rowOf(table, 0x607A00), status = rowOf(table, 0x604100);
+        MyLineEdit *editor = table.valueEditor(target);
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->text().isEmpty(), 10000);
+        const QString driveValue = editor->text();
+
+        editor->setFocus();
+        QTRY_VERIFY(editor->hasFocus());
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("abc"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(valueStateOf(editor), ValueState::WriteRefused);
+        QCOMPARE(editor->text(), QStringLiteral("abc")); // kept for correcting while in the cell
+        QVERIFY(!editor->toolTip().isEmpty());
+        QVERIFY(textColour(editor).red() > 150 && textColour(editor).green() < 100);
+        // Leaving the cell, the next poll shows the drive's value again.
+        table.setFocus();
+        QTRY_COMPARE_WITH_TIMEOUT(editor->text(), driveValue, 10000);
+        QCOMPARE(valueStateOf(editor), ValueState::Live);
+        QCOMPARE(textColour(editor), QColor(Qt::black));
+        QVERIFY(h.requestedODs(0x23).isEmpty());
+
+        h.close();
+        QTRY_COMPARE_WITH_TIMEOUT(valueStateOf(table.valueEditor(status)), ValueState::Stale, 5000);
+        QCOMPARE(valueStateOf(editor), ValueState::Stale);
+        QVERIFY(textColour(editor) != QColor(Qt::black));
+        QCOMPARE(editor->text(), driveValue); // the last value, marked
+        emit MySubject::getInstance()->updateData(0x607A00, QStringLiteral("77"), true);
+        QCOMPARE(valueStateOf(editor), ValueState::Live);
+        QCOMPARE(valueStateOf(table.valueEditor(status)), ValueState::Stale);
+    }
+
+    // The unit chosen per row survives closing the table and a project file.
+    void chosenUnitsKept()
+    {
+        QTemporaryDir dir;
+        const QString project = dir.filePath(QStringLiteral("p.zp"));
+        int target = -1;
+        {
+            SpecialistTable table(QStringLiteral("BasicOperation"));
+            target = rowOf(table, 0x607A00);
+            QCOMPARE(table.unitBox(target)->currentText(), Global::getInstance()->getDefaultUnit(0x607A00));
+            table.unitBox(target)->setCurrentText(QStringLiteral("rev"));
+            QCOMPARE(table.unitBox(target)->currentText(), QStringLiteral("rev"));
+            QSettings file(project, QSettings::IniFormat);
+            table.saveToProject(file);
+            table.close();
+        }
+        {
+            SpecialistTable reopened(QStringLiteral("BasicOperation"));
+            QCOMPARE(reopened.unitBox(target)->currentText(), QStringLiteral("rev"));
+        }
+        QDir(SpecialistTable::temporaryDir()).removeRecursively();
+        QSettings file(project, QSettings::IniFormat);
+        QVERIFY(SpecialistTable::restoreFromProject(file, QStringLiteral("BasicOperationTable")));
+        SpecialistTable restored(QStringLiteral("BasicOperation"));
+        QCOMPARE(restored.tableModel()->rowCount(), 27);
+        QCOMPARE(rowOf(restored, 0x607A00), target);
+        QCOMPARE(restored.unitBox(target)->currentText(), QStringLiteral("rev"));
+        const int other = rowOf(restored, 0x608100);
+        QCOMPARE(restored.unitBox(other)->currentText(), Global::getInstance()->getDefaultUnit(0x608100));
     }
 
     void deletedRowStaysDeleted()

@@ -8,6 +8,7 @@
 #include "views/UnitComboBox.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QtTest>
@@ -23,32 +24,49 @@ class TestValueEditors : public QObject
     Q_OBJECT
 
 private slots:
-    // Values arriving while the user is not typing get two decimals when
-    // fractional; a focused, writable edit is left alone.
-    void lineEditFormatting_data()
+    // Value texts are shown as given: the display unit decides the
+    // precision, and a string with a point is no number to round.
+    void lineEditShowsTextAsGiven_data()
     {
-        QTest::addColumn<bool>("focused");
         QTest::addColumn<QString>("input");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("fraction") << false << "12.345" << "12.35";
-        QTest::newRow("integer") << false << "7" << "7";
-        QTest::newRow("typing") << true << "1.5" << "1.5";
+        QTest::newRow("fraction") << "12.345";
+        QTest::newRow("small fraction") << "0.123";
+        QTest::newRow("integer") << "7";
+        QTest::newRow("version string") << "MARLO-S3 V1.00";
     }
-    void lineEditFormatting()
+    void lineEditShowsTextAsGiven()
     {
-        QFETCH(bool, focused);
         QFETCH(QString, input);
-        QFETCH(QString, shown);
+        MyLineEdit edit;
+        edit.setText(input);
+        QCOMPARE(edit.text(), input);
+    }
+
+    // The list of a focused unit box (white text on blue) draws its entries
+    // dark on the pale ground, the selected one white on violet.
+    void unitPopupReadable()
+    {
         QWidget window;
-        auto *edit = new MyLineEdit(&window);
-        auto *other = new QLineEdit(&window);
+        auto *box = new UnitComboBox(&window);
+        box->addItems({QStringLiteral("rpm"), QStringLiteral("DEC"), QStringLiteral("HEX")});
+        box->setStyleSheet(QStringLiteral("background:#0078D7; border:0px; color:white;"));
+        box->setGeometry(0, 0, 120, 24);
+        window.resize(200, 100);
         window.show();
-        QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        (focused ? static_cast<QWidget *>(edit) : other)->setFocus();
-        QTRY_VERIFY((focused ? static_cast<QWidget *>(edit) : other)->hasFocus());
-        edit->setText(input);
-        QCOMPARE(edit->text(), shown);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        box->showPopup();
+        QTRY_VERIFY(box->view()->isVisible());
+        const QImage image = box->view()->grab().toImage();
+        const QRect unselected = box->view()->visualRect(box->model()->index(box->currentIndex() == 0 ? 1 : 0, 0))
+                                     .intersected(image.rect());
+        QVERIFY(unselected.width() > 20 && unselected.height() > 5);
+        // The darkest pixel of an unselected entry is its text.
+        int darkest = 255;
+        for (int y = unselected.top(); y <= unselected.bottom(); ++y)
+            for (int x = unselected.left(); x <= unselected.right(); ++x)
+                darkest = qMin(darkest, qGray(image.pixel(x, y)));
+        QVERIFY2(darkest < 100, qPrintable(QStringLiteral("darkest text pixel %1").arg(darkest)));
+        box->hidePopup();
     }
 
     void unitComboPopupIsNotLeaving()
@@ -161,6 +179,21 @@ private slots:
         h.g->commState = 0;
         QMetaObject::invokeMethod(MySubject::getInstance(), "updateUI", Q_ARG(uint, kProfileVelocity),
                                   Q_ARG(uint, 255), Q_ARG(QByteArray, QByteArray()), Q_ARG(bool, true));
+        QCOMPARE(edit.text(), QStringLiteral("000000FF"));
+        QCOMPARE(valueStateOf(&edit), ValueState::Live);
+
+        // A refused read keeps the text, marked with the drive's reason.
+        QMetaObject::invokeMethod(MySubject::getInstance(), "updateUI", Q_ARG(uint, kProfileVelocity),
+                                  Q_ARG(uint, 0x06020000), Q_ARG(QByteArray, QByteArray()), Q_ARG(bool, false));
+        QCOMPARE(edit.text(), QStringLiteral("000000FF"));
+        QCOMPARE(valueStateOf(&edit), ValueState::ReadRefused);
+        QCOMPARE(edit.palette().color(QPalette::Text), QColor(Qt::red));
+        QVERIFY(edit.toolTip().contains(QStringLiteral("Invalid_Index")));
+
+        // The link closes: the last value is shown as stale.
+        h.close();
+        QTRY_COMPARE_WITH_TIMEOUT(valueStateOf(&edit), ValueState::Stale, 5000);
+        QVERIFY(edit.palette().color(QPalette::Text) != QColor(Qt::black));
         QCOMPARE(edit.text(), QStringLiteral("000000FF"));
     }
 };

@@ -27,6 +27,7 @@ SerialTransport::SerialTransport(Drive &drive, FaultInjector &faults, QObject *p
     : QObject(parent), m_drive(drive), m_faults(faults),
       m_sdo(std::make_unique<SdoServer>(drive, drive.config().forcedAborts))
 {
+    m_sdo->setWriteReplyEchoesValue(true);
     m_gapTimer = new QTimer(this);
     m_gapTimer->setSingleShot(true);
     m_gapTimer->setInterval(kFrameGapMs);

@@ -95,9 +95,15 @@ void CANopenProtocol::dealRecvData(QByteArray recvData)
     handleReply(reply);
 }
 
-bool CANopenProtocol::isSegmentReplyFor(quint8 replyCmd, quint8 requestCmd) const
+qint64 CANopenProtocol::lastFrameWrittenNsecs(qint64 transmitReturnedNsecs) const
 {
-    // An upload segment reply: server command 0 in bits 5-7, and the toggle
-    // in bit 4 equal to the request's.
-    return (replyCmd & 0xE0) == 0x00 && (replyCmd & 0x10) == (requestCmd & 0x10);
+    const CanBusThread *adapter = nullptr;
+    if (global()->connectionType == 2)
+        adapter = PeakCanThread::getInstance();
+    else if (global()->connectionType == 4)
+        adapter = SocketCanThread::getInstance();
+    if (!adapter || !adapter->isOpen())
+        return transmitReturnedNsecs;
+    const qint64 written = adapter->lastFrameWrittenNsecs();
+    return written >= transmitReturnedNsecs ? written : -1; // -1: still queued in the adapter
 }

@@ -35,7 +35,9 @@ protected:
     bool transmit(const QByteArray &frame) override;
     void dropReceivedBytes() override;
     void publish(uint od, uint data, const QByteArray &bytes, bool ok) override;
-    bool isSegmentReplyFor(quint8 replyCmd, quint8 requestCmd) const override;
+    // The PEAK and SocketCAN adapters write on their own threads: the frame
+    // leaves when they say so.
+    qint64 lastFrameWrittenNsecs(qint64 transmitReturnedNsecs) const override;
 
 private:
     CANopenProtocol();

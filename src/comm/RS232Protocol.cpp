@@ -33,7 +33,12 @@ RS232Protocol *RS232Protocol::getInstance()
     return s_instance;
 }
 
-RS232Protocol::RS232Protocol() = default;
+RS232Protocol::RS232Protocol(std::function<QSerialPort *()> portFactory) : m_portFactory(std::move(portFactory)) {}
+
+RS232Protocol *RS232Protocol::createWithPort(std::function<QSerialPort *()> portFactory)
+{
+    return new RS232Protocol(std::move(portFactory));
+}
 
 void RS232Protocol::runBlocking(const std::function<void()> &work)
 {
@@ -49,7 +54,8 @@ bool RS232Protocol::openPort(const QString &portName, qint32 baudRate, QString *
     QString error;
     runBlocking([&] {
         if (!m_port) {
-            m_port = new MySerialPort(this);
+            m_port = m_portFactory ? m_portFactory() : new MySerialPort;
+            m_port->setParent(this);
             connect(m_port, &QSerialPort::readyRead, this, &RS232Protocol::dealRecvData);
             connect(m_port, &QSerialPort::errorOccurred, this, &RS232Protocol::dealPortError);
         }
@@ -125,9 +131,9 @@ void RS232Protocol::dealRecvData()
     if (!m_port || !m_port->isOpen())
         return;
     Global *g = global();
-    g->replySeen = true;
     MySpinLockGuard guard(g->m_spinLock);
     if (g->commState == 4) {
+        g->replySeen = true; // only answers count as replies seen outside a download (handleReply)
         dealDownloadData();
         return;
     }
@@ -178,6 +184,11 @@ bool RS232Protocol::transmit(const QByteArray &frame)
 void RS232Protocol::dropReceivedBytes()
 {
     m_recvBuffer.clear();
+}
+
+quint32 RS232Protocol::writtenValue(quint32 replyData, quint32) const
+{
+    return replyData;
 }
 
 void RS232Protocol::publish(uint od, uint data, const QByteArray &bytes, bool ok)

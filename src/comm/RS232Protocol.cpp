@@ -113,7 +113,9 @@ void RS232Protocol::dealPortError(QSerialPort::SerialPortError error)
 {
     if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
         return;
-    if (!m_port || !m_port->isOpen())
+    // Failures while the port is being set up (line settings a pseudo-terminal
+    // refuses) are not a device that went away.
+    if (!m_portOpen || !m_port || !m_port->isOpen())
         return;
     // The device went away (a USB adapter pulled out): the port would report
     // this error again on every event loop turn. Close it; the connection

@@ -181,6 +181,7 @@ void SerialTransport::handleFrame(const QByteArray &frame)
     QByteArray out(1, static_cast<char>(m_drive.config().nodeId));
     out.append(reply);
     out.append(static_cast<char>(SerialFrame::checksum(out)));
+    log("reply", out); // as the drive means it, before any link fault
     sendReply(out);
 }
 

@@ -39,7 +39,8 @@ public:
 
     virtual ~DriveTransfer() = default;
 
-    // Global::commState while the transfer runs (2 or 3).
+    // Global::commState while the transfer runs: 2 or 3 (oscilloscope), 4
+    // (firmware download: no frame spacing, no resends by the connection check).
     virtual int receiveState() const = 0;
     // Sends the first request.
     virtual void start(Link &link) = 0;

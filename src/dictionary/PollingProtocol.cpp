@@ -352,9 +352,9 @@ void PollingProtocol::handleReply(const Reply &reply)
 {
     MySpinLockGuard guard(m_global->m_spinLock);
     const int state = m_global->commState;
-    if (state == 4) {
+    if (state == 4 && !(m_transfer && m_transfer->receiveState() == 4)) {
         m_global->replySeen = true;
-        return; // the firmware download reads its own replies
+        return; // a firmware download outside a transfer reads its own replies
     }
     if (m_transfer && state != m_transfer->receiveState()) {
         qDebug() << "transfer abandoned: the receive state changed to" << state;

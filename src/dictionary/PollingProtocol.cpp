@@ -272,6 +272,11 @@ quint32 PollingProtocol::writtenValue(quint32, quint32 requestData) const
     return requestData;
 }
 
+quint32 PollingProtocol::announcedSizeMask() const
+{
+    return 0xFFFFFFFFu;
+}
+
 bool PollingProtocol::answersLastRequest(const Reply &reply, bool segmentedUploadAllowed) const
 {
     if (reply.cmd == kReplyAbort)
@@ -292,8 +297,9 @@ bool PollingProtocol::answersLastRequest(const Reply &reply, bool segmentedUploa
     return false;
 }
 
-bool PollingProtocol::takeReply(const Reply &reply, Answer &answer)
+bool PollingProtocol::takeReply(const Reply &reply, Answer &answer, bool &rejected)
 {
+    rejected = false;
     answer.od = m_lastOD;
     answer.cmd = m_lastCmd;
     if (reply.cmd == kReplyAbort) {
@@ -314,6 +320,7 @@ bool PollingProtocol::takeReply(const Reply &reply, Answer &answer)
     if (m_lastCmd == kCmdRead) {
         if (reply.cmd == kReplySegmented) { // a string object's segments follow
             m_stringBytes.clear();
+            m_announcedSize = reply.data & announcedSizeMask();
             write(m_lastOD, kCmdSegment0, 0);
             return false;
         }
@@ -332,10 +339,21 @@ bool PollingProtocol::takeReply(const Reply &reply, Answer &answer)
     }
     if (isSegmentRequest(m_lastCmd)) {
         const int n = 7 - ((reply.cmd >> 1) & 7);
-        m_stringBytes.append(reply.segment.left(n));
         // The last segment says so in bit 0; a string whose length is a
         // multiple of seven ends with a full segment.
-        if ((reply.cmd & 0x01) == 0 && n == 7) {
+        const bool last = (reply.cmd & 0x01) != 0 || n < 7;
+        const quint32 total = static_cast<quint32>(m_stringBytes.size() + n);
+        const quint32 mask = announcedSizeMask();
+        const bool fits = last ? (total & mask) == m_announcedSize
+                               : (mask != 0xFFFFFFFFu || total < m_announcedSize); // a partial size may wrap
+        if (!fits) {
+            // A stale segment of an earlier transfer with the same toggle: the
+            // string would not have the size the drive announced.
+            rejected = true;
+            return false;
+        }
+        m_stringBytes.append(reply.segment.left(n));
+        if (!last) {
             write(m_lastOD, m_lastCmd == kCmdSegment0 ? kCmdSegment1 : kCmdSegment0, 0);
             return false;
         }
@@ -369,10 +387,10 @@ void PollingProtocol::handleReply(const Reply &reply)
         dropReceivedBytes();
         return;
     }
-    m_global->replySeen = true;
-    m_global->lastReplyOk = reply.cmd != kReplyAbort;
     dropReceivedBytes();
     if (inTransfer) {
+        m_global->replySeen = true;
+        m_global->lastReplyOk = reply.cmd != kReplyAbort;
         DriveTransfer::Reply r;
         r.od = isSegmentRequest(m_lastCmd) ? 0 : reply.od;
         r.cmd = reply.cmd;
@@ -384,7 +402,16 @@ void PollingProtocol::handleReply(const Reply &reply)
         return;
     }
     Answer answer;
-    if (!takeReply(reply, answer))
+    bool rejected = false;
+    const bool complete = takeReply(reply, answer, rejected);
+    if (rejected) {
+        qDebug().noquote() << "segment" << hex(reply.cmd, 2) << "does not fit the size announced for" << hex(m_lastOD, 6)
+                           << "- dropped";
+        return;
+    }
+    m_global->replySeen = true;
+    m_global->lastReplyOk = reply.cmd != kReplyAbort;
+    if (!complete)
         return;
     if (state == 1)
         handleFormulaState(answer);

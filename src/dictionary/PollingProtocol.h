@@ -111,6 +111,8 @@ protected:
     // by default when transmit() returned. A link whose adapter writes later
     // on a thread of its own reports that time here (-1: not yet written).
     virtual qint64 lastFrameWrittenNsecs(qint64 transmitReturnedNsecs) const;
+    // The bits of a segmented-read start (0x41) that give the string's size.
+    virtual quint32 announcedSizeMask() const;
 
     // ---- Shared rules; protocol thread only.
     // Sends a request and remembers it as the last one.
@@ -141,6 +143,7 @@ protected:
     // 0 plain object; 1 a string object is being read.
     int m_stringState = 0;
     QByteArray m_stringBytes;
+    quint32 m_announcedSize = 0; // of the string being read, as far as announcedSizeMask() covers
 
 private:
     // A request answered in full: a value, a whole string, or a refusal.
@@ -155,7 +158,9 @@ private:
     // Takes an accepted reply into the request under way; true with the
     // answer when the request is complete, false when the next segment of a
     // string has been asked for.
-    bool takeReply(const Reply &reply, Answer &answer);
+    // rejected: the reply cannot belong to the transfer under way and is
+    // dropped like a reply to another request.
+    bool takeReply(const Reply &reply, Answer &answer, bool &rejected);
     void handleFormulaState(const Answer &answer);
     void handleNormalState(const Answer &answer);
     // DriveTransfer::Link

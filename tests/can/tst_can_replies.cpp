@@ -119,6 +119,8 @@ private slots:
             << kSoftware << 0x60 << sdoFrame(0x41, kSoftware, 10) << true;
         QTest::newRow("segment with the wrong toggle")
             << kSoftware << 0x70 << segment(0x00, "MS3-V1.") << true;
+        QTest::newRow("last segment of an earlier read, same toggle")
+            << kSoftware << 0x60 << segment(0x09, "234") << true;
         QTest::newRow("refusal naming object 0")
             << kSpeed << 0x40 << sdoFrame(0x80, 0, 0x08000000) << true;
     }

@@ -101,6 +101,8 @@ private slots:
             << kDeviceName << 0x60 << SerialFrame::build(1, 0x41, kDeviceName, 12) << true;
         QTest::newRow("segment with the wrong toggle")
             << kDeviceName << 0x70 << firstSegment << true;
+        QTest::newRow("last segment of an earlier read, same toggle")
+            << kDeviceName << 0x60 << SerialFrame::buildSegment(1, 0x09, "E-1") << true;
         QTest::newRow("segment of the other string after its read")
             << kSoftware << 0x60 << SerialFrame::buildSegment(1, 0x11, "NAME-1") << true;
     }

@@ -36,7 +36,12 @@ CANopenProtocol *CANopenProtocol::getInstance()
     return s_instance;
 }
 
-CANopenProtocol::CANopenProtocol() = default;
+CANopenProtocol::CANopenProtocol(std::function<bool(const QByteArray &)> sender) : m_sender(std::move(sender)) {}
+
+CANopenProtocol *CANopenProtocol::createWithSender(std::function<bool(const QByteArray &)> sender)
+{
+    return new CANopenProtocol(std::move(sender));
+}
 
 QByteArray CANopenProtocol::buildRequestFrame(quint32 od, quint8 cmd, quint32 data) const
 {
@@ -45,6 +50,8 @@ QByteArray CANopenProtocol::buildRequestFrame(quint32 od, quint8 cmd, quint32 da
 
 bool CANopenProtocol::transmit(const QByteArray &frame)
 {
+    if (m_sender)
+        return m_sender(frame);
     switch (global()->connectionType) {
     case 2:
         if (!PeakCanThread::getInstance()->isOpen())

@@ -3,6 +3,7 @@
 #include "dictionary/PollingProtocol.h"
 
 #include <QByteArray>
+#include <functional>
 
 // The drive's CANopen SDO client over CAN (connection types 2, 3 and 4):
 // expedited uploads and downloads of 1, 2 and 4 bytes, segmented uploads of
@@ -18,6 +19,10 @@ class CANopenProtocol : public PollingProtocol
     Q_OBJECT
 public:
     static CANopenProtocol *getInstance();
+    // A protocol of its own whose frames go to a function instead of an
+    // adapter, not registered with Global: for harnesses that put a model
+    // drive behind it and feed its replies to dealRecvData. The caller owns it.
+    static CANopenProtocol *createWithSender(std::function<bool(const QByteArray &frame)> sender);
 
 signals:
     // One decoded reply: object, raw value (the abort code when ok is false)
@@ -40,7 +45,8 @@ protected:
     qint64 lastFrameWrittenNsecs(qint64 transmitReturnedNsecs) const override;
 
 private:
-    CANopenProtocol();
+    explicit CANopenProtocol(std::function<bool(const QByteArray &)> sender = {});
 
+    std::function<bool(const QByteArray &)> m_sender;
     QByteArray m_recvBuffer; // protocol thread only
 };

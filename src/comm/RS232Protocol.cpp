@@ -148,7 +148,10 @@ void RS232Protocol::dealRecvData()
         resend();
         return;
     }
-    if (!SerialFrame::hasValidChecksum(m_recvBuffer)) {
+    // Byte 0 names the drive: ten bytes that do not start with it are two
+    // pieces of frames (a late tail and the start of the next reply), which
+    // a rotation of one frame would pass the checksum.
+    if (!SerialFrame::hasValidChecksum(m_recvBuffer) || SerialFrame::nodeId(m_recvBuffer) != g->driverID) {
         qDebug() << "checkResponseCheckSum error";
         m_recvBuffer.clear();
         resend();

@@ -102,7 +102,7 @@ void CANopenProtocol::dealRecvData(QByteArray recvData)
     handleReply(reply);
 }
 
-qint64 CANopenProtocol::lastFrameWrittenNsecs(qint64 transmitReturnedNsecs) const
+qint64 CANopenProtocol::lastFrameWrittenNsecs(qint64 handedOverNsecs, qint64 transmitReturnedNsecs) const
 {
     const CanBusThread *adapter = nullptr;
     if (global()->connectionType == 2)
@@ -112,5 +112,5 @@ qint64 CANopenProtocol::lastFrameWrittenNsecs(qint64 transmitReturnedNsecs) cons
     if (!adapter || !adapter->isOpen())
         return transmitReturnedNsecs;
     const qint64 written = adapter->lastFrameWrittenNsecs();
-    return written >= transmitReturnedNsecs ? written : -1; // -1: still queued in the adapter
+    return written >= handedOverNsecs ? written : -1; // -1: still queued in the adapter
 }

@@ -42,7 +42,7 @@ protected:
     void publish(uint od, uint data, const QByteArray &bytes, bool ok) override;
     // The PEAK and SocketCAN adapters write on their own threads: the frame
     // leaves when they say so.
-    qint64 lastFrameWrittenNsecs(qint64 transmitReturnedNsecs) const override;
+    qint64 lastFrameWrittenNsecs(qint64 handedOverNsecs, qint64 transmitReturnedNsecs) const override;
 
 private:
     explicit CANopenProtocol(std::function<bool(const QByteArray &)> sender = {});

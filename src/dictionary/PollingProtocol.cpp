@@ -185,7 +185,7 @@ void PollingProtocol::write(quint32 od, quint8 cmd, quint32 data)
     writeArray(buildRequestFrame(od, cmd, data));
 }
 
-qint64 PollingProtocol::lastFrameWrittenNsecs(qint64 transmitReturnedNsecs) const
+qint64 PollingProtocol::lastFrameWrittenNsecs(qint64, qint64 transmitReturnedNsecs) const
 {
     return transmitReturnedNsecs;
 }
@@ -198,11 +198,11 @@ void PollingProtocol::writeArray(const QByteArray &frame)
     // be followed closely by the next); wait only for what is left of them,
     // so the link runs at the rate the spacing allows.
     if (m_spacingEnabled && m_global->commState != 4 && m_lastFrameNsecs >= 0) {
-        qint64 previous = lastFrameWrittenNsecs(m_lastFrameNsecs);
+        qint64 previous = lastFrameWrittenNsecs(m_lastHandOverNsecs, m_lastFrameNsecs);
         // A frame still queued in an adapter: wait (briefly) until it is out.
         for (int i = 0; previous < 0 && i < 50; ++i) {
             QThread::usleep(1000);
-            previous = lastFrameWrittenNsecs(m_lastFrameNsecs);
+            previous = lastFrameWrittenNsecs(m_lastHandOverNsecs, m_lastFrameNsecs);
         }
         if (previous < m_lastFrameNsecs)
             previous = m_lastFrameNsecs;
@@ -211,6 +211,7 @@ void PollingProtocol::writeArray(const QByteArray &frame)
             QThread::usleep(static_cast<unsigned long>((left + 999) / 1000));
     }
     m_sendArray = frame;
+    m_lastHandOverNsecs = clockNsecs();
     const bool sent = transmit(frame);
     m_lastFrameNsecs = clockNsecs(); // the frame has been written to the port / handed to the device
     if (!sent)

@@ -110,7 +110,7 @@ protected:
     // Clock time at which the last frame handed to transmit() actually left:
     // by default when transmit() returned. A link whose adapter writes later
     // on a thread of its own reports that time here (-1: not yet written).
-    virtual qint64 lastFrameWrittenNsecs(qint64 transmitReturnedNsecs) const;
+    virtual qint64 lastFrameWrittenNsecs(qint64 handedOverNsecs, qint64 transmitReturnedNsecs) const;
     // The bits of a segmented-read start (0x41) that give the string's size.
     virtual quint32 announcedSizeMask() const;
 
@@ -172,7 +172,8 @@ private:
 
     Global *m_global = nullptr;
     QThread *m_thread = nullptr;
-    qint64 m_lastFrameNsecs = -1;
+    qint64 m_lastHandOverNsecs = -1; // when the last frame was given to transmit()
+    qint64 m_lastFrameNsecs = -1;    // when transmit() returned
     std::atomic<bool> m_spacingEnabled{true};
     std::shared_ptr<DriveTransfer> m_transfer;
 };

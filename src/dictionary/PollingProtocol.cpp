@@ -378,6 +378,7 @@ void PollingProtocol::handleReply(const Reply &reply)
     if (m_transfer && state != m_transfer->receiveState()) {
         qDebug() << "transfer abandoned: the receive state changed to" << state;
         m_transfer.reset();
+        emit sigTransferFinished(); // unfinished: the transfer itself says so
     }
     const bool inTransfer = m_transfer != nullptr;
     if (!answersLastRequest(reply, inTransfer || m_stringState == 1)) {

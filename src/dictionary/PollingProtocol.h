@@ -90,7 +90,8 @@ signals:
     // command (0x40 for a whole string read), the value or abort code, and
     // whether the drive accepted it. Emitted after the reply is published.
     void sigRequestAnswered(uint od, uint cmd, uint data, bool ok);
-    // A transfer started by runTransfer has finished.
+    // A transfer started by runTransfer has finished, or was abandoned
+    // because the receive state was changed from outside.
     void sigTransferFinished();
 
 protected:

@@ -100,6 +100,7 @@ void CanTransport::framesReceived()
         const QByteArray reply = m_sdo->handle(payload);
         if (reply.isEmpty())
             continue;
+        log("reply", SdoFrame::kReplyBase + m_drive.config().nodeId, reply); // before any link fault
         if (m_faults.dropReply()) {
             log("tx dropped", SdoFrame::kReplyBase + m_drive.config().nodeId, reply);
             continue;

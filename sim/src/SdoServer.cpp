@@ -118,9 +118,8 @@ QByteArray SdoServer::expeditedDownload(quint8 cmd, quint32 od, quint32 data)
         return abortReply(od, abort);
     quint32 raw = 0;
     int bytes = 0;
-    if (m_drive.isSegmented(od) || m_drive.read(od, &raw, &bytes))
+    if (!m_writeReplyEchoes || m_drive.isSegmented(od) || m_drive.read(od, &raw, &bytes))
         raw = 0;
-    // The reply echoes the value the object now holds.
     return SdoFrame::build(0x60, od, raw);
 }
 

@@ -18,6 +18,9 @@ public:
     // Empty when the request gets no reply (an abort from the client).
     QByteArray handle(const QByteArray &request);
     void reset();
+    // The serial protocol's write reply echoes the value the object now
+    // holds; a CANopen write reply carries none (bytes 4-7 reserved, zero).
+    void setWriteReplyEchoesValue(bool echo) { m_writeReplyEchoes = echo; }
 
     static QByteArray abortReply(quint32 od, quint32 code);
 
@@ -30,6 +33,7 @@ private:
 
     Drive &m_drive;
     QHash<quint32, quint32> m_forcedAborts;
+    bool m_writeReplyEchoes = false;
 
     struct Upload {
         bool active = false;

@@ -27,6 +27,7 @@ SerialTransport::SerialTransport(Drive &drive, FaultInjector &faults, QObject *p
     : QObject(parent), m_drive(drive), m_faults(faults),
       m_sdo(std::make_unique<SdoServer>(drive, drive.config().forcedAborts))
 {
+    m_sdo->setWriteReplyEchoesValue(true);
     m_gapTimer = new QTimer(this);
     m_gapTimer->setSingleShot(true);
     m_gapTimer->setInterval(kFrameGapMs);
@@ -180,6 +181,7 @@ void SerialTransport::handleFrame(const QByteArray &frame)
     QByteArray out(1, static_cast<char>(m_drive.config().nodeId));
     out.append(reply);
     out.append(static_cast<char>(SerialFrame::checksum(out)));
+    log("reply", out); // as the drive means it, before any link fault
     sendReply(out);
 }
 

@@ -144,7 +144,6 @@ void CANThread::run()
             // silent link looking alive.
             if (obj.DataLen != SdoFrame::kLength || obj.RemoteFlag || obj.ExternFlag || obj.ID != replyId)
                 continue;
-            g->replySeen = true;
             emit sigReceiveData(QByteArray(reinterpret_cast<const char *>(obj.Data), SdoFrame::kLength));
         }
     }

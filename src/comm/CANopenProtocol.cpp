@@ -36,7 +36,12 @@ CANopenProtocol *CANopenProtocol::getInstance()
     return s_instance;
 }
 
-CANopenProtocol::CANopenProtocol() = default;
+CANopenProtocol::CANopenProtocol(std::function<bool(const QByteArray &)> sender) : m_sender(std::move(sender)) {}
+
+CANopenProtocol *CANopenProtocol::createWithSender(std::function<bool(const QByteArray &)> sender)
+{
+    return new CANopenProtocol(std::move(sender));
+}
 
 QByteArray CANopenProtocol::buildRequestFrame(quint32 od, quint8 cmd, quint32 data) const
 {
@@ -45,6 +50,8 @@ QByteArray CANopenProtocol::buildRequestFrame(quint32 od, quint8 cmd, quint32 da
 
 bool CANopenProtocol::transmit(const QByteArray &frame)
 {
+    if (m_sender)
+        return m_sender(frame);
     switch (global()->connectionType) {
     case 2:
         if (!PeakCanThread::getInstance()->isOpen())
@@ -95,9 +102,15 @@ void CANopenProtocol::dealRecvData(QByteArray recvData)
     handleReply(reply);
 }
 
-bool CANopenProtocol::isSegmentReplyFor(quint8 replyCmd, quint8 requestCmd) const
+qint64 CANopenProtocol::lastFrameWrittenNsecs(qint64 handedOverNsecs, qint64 transmitReturnedNsecs) const
 {
-    // An upload segment reply: server command 0 in bits 5-7, and the toggle
-    // in bit 4 equal to the request's.
-    return (replyCmd & 0xE0) == 0x00 && (replyCmd & 0x10) == (requestCmd & 0x10);
+    const CanBusThread *adapter = nullptr;
+    if (global()->connectionType == 2)
+        adapter = PeakCanThread::getInstance();
+    else if (global()->connectionType == 4)
+        adapter = SocketCanThread::getInstance();
+    if (!adapter || !adapter->isOpen())
+        return transmitReturnedNsecs;
+    const qint64 written = adapter->lastFrameWrittenNsecs();
+    return written >= handedOverNsecs ? written : -1; // -1: still queued in the adapter
 }

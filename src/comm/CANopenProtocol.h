@@ -3,6 +3,7 @@
 #include "dictionary/PollingProtocol.h"
 
 #include <QByteArray>
+#include <functional>
 
 // The drive's CANopen SDO client over CAN (connection types 2, 3 and 4):
 // expedited uploads and downloads of 1, 2 and 4 bytes, segmented uploads of
@@ -18,6 +19,10 @@ class CANopenProtocol : public PollingProtocol
     Q_OBJECT
 public:
     static CANopenProtocol *getInstance();
+    // A protocol of its own whose frames go to a function instead of an
+    // adapter, not registered with Global: for harnesses that put a model
+    // drive behind it and feed its replies to dealRecvData. The caller owns it.
+    static CANopenProtocol *createWithSender(std::function<bool(const QByteArray &frame)> sender);
 
 signals:
     // One decoded reply: object, raw value (the abort code when ok is false)
@@ -35,10 +40,13 @@ protected:
     bool transmit(const QByteArray &frame) override;
     void dropReceivedBytes() override;
     void publish(uint od, uint data, const QByteArray &bytes, bool ok) override;
-    bool isSegmentReplyFor(quint8 replyCmd, quint8 requestCmd) const override;
+    // The PEAK and SocketCAN adapters write on their own threads: the frame
+    // leaves when they say so.
+    qint64 lastFrameWrittenNsecs(qint64 handedOverNsecs, qint64 transmitReturnedNsecs) const override;
 
 private:
-    CANopenProtocol();
+    explicit CANopenProtocol(std::function<bool(const QByteArray &)> sender = {});
 
+    std::function<bool(const QByteArray &)> m_sender;
     QByteArray m_recvBuffer; // protocol thread only
 };

@@ -1,5 +1,7 @@
 #include "CanBusThread.h"
 
+#include "dictionary/PollingProtocol.h"
+
 #include "SdoFrame.h"
 #include "dictionary/Global.h"
 
@@ -168,7 +170,6 @@ void CanBusThread::takeFrames()
         if (frame.frameType() != QCanBusFrame::DataFrame || frame.hasExtendedFrameFormat() || frame.frameId() != replyId
             || frame.payload().size() != SdoFrame::kLength)
             continue;
-        g->replySeen = true;
         emit sigReceiveData(frame.payload());
     }
 }
@@ -191,6 +192,7 @@ void CanBusThread::send(QByteArray data)
     auto write = [this, frame] {
         if (m_device && !m_device->writeFrame(frame))
             qDebug().noquote() << QStringLiteral("%1: frame not written:").arg(m_label) << m_device->errorString();
+        m_lastWrittenNsecs = PollingProtocol::clockNsecs();
     };
     if (QThread::currentThread() == this)
         write();

@@ -38,6 +38,8 @@ public:
     bool close();
     // True while the device is connected.
     bool isOpen() const { return m_open; }
+    // PollingProtocol clock time at which the last frame was written to the device.
+    qint64 lastFrameWrittenNsecs() const { return m_lastWrittenNsecs; }
     int bitRate() const { return m_bitRate; }
     QString portName() const;
     quint32 frameId() const { return m_frameId; }
@@ -68,6 +70,7 @@ private:
     QObject *m_context = nullptr;           // lives on this thread
     QCanBusDevice *m_device = nullptr;      // this thread only
     std::atomic<bool> m_open{false};
+    std::atomic<qint64> m_lastWrittenNsecs{-1};
     std::atomic<int> m_bitRate{0};
     std::atomic<quint32> m_frameId{0};
     mutable QMutex m_nameMutex;

@@ -33,7 +33,12 @@ RS232Protocol *RS232Protocol::getInstance()
     return s_instance;
 }
 
-RS232Protocol::RS232Protocol() = default;
+RS232Protocol::RS232Protocol(std::function<QSerialPort *()> portFactory) : m_portFactory(std::move(portFactory)) {}
+
+RS232Protocol *RS232Protocol::createWithPort(std::function<QSerialPort *()> portFactory)
+{
+    return new RS232Protocol(std::move(portFactory));
+}
 
 void RS232Protocol::runBlocking(const std::function<void()> &work)
 {
@@ -49,7 +54,8 @@ bool RS232Protocol::openPort(const QString &portName, qint32 baudRate, QString *
     QString error;
     runBlocking([&] {
         if (!m_port) {
-            m_port = new MySerialPort(this);
+            m_port = m_portFactory ? m_portFactory() : new MySerialPort;
+            m_port->setParent(this);
             connect(m_port, &QSerialPort::readyRead, this, &RS232Protocol::dealRecvData);
             connect(m_port, &QSerialPort::errorOccurred, this, &RS232Protocol::dealPortError);
         }
@@ -113,7 +119,9 @@ void RS232Protocol::dealPortError(QSerialPort::SerialPortError error)
 {
     if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
         return;
-    if (!m_port || !m_port->isOpen())
+    // Failures while the port is being set up (line settings a pseudo-terminal
+    // refuses) are not a device that went away.
+    if (!m_portOpen || !m_port || !m_port->isOpen())
         return;
     // The device went away (a USB adapter pulled out): the port would report
     // this error again on every event loop turn. Close it; the connection
@@ -131,9 +139,9 @@ void RS232Protocol::dealRecvData()
     if (!m_port || !m_port->isOpen())
         return;
     Global *g = global();
-    g->replySeen = true;
     MySpinLockGuard guard(g->m_spinLock);
     if (g->commState == 4) {
+        g->replySeen = true; // only answers count as replies seen outside a download (handleReply)
         dealDownloadData();
         return;
     }
@@ -146,7 +154,10 @@ void RS232Protocol::dealRecvData()
         resend();
         return;
     }
-    if (!SerialFrame::hasValidChecksum(m_recvBuffer)) {
+    // Byte 0 names the drive: ten bytes that do not start with it are two
+    // pieces of frames (a late tail and the start of the next reply), which
+    // a rotation of one frame would pass the checksum.
+    if (!SerialFrame::hasValidChecksum(m_recvBuffer) || SerialFrame::nodeId(m_recvBuffer) != g->driverID) {
         qDebug() << "checkResponseCheckSum error";
         m_recvBuffer.clear();
         resend();
@@ -184,6 +195,11 @@ bool RS232Protocol::transmit(const QByteArray &frame)
 void RS232Protocol::dropReceivedBytes()
 {
     m_recvBuffer.clear();
+}
+
+quint32 RS232Protocol::writtenValue(quint32 replyData, quint32) const
+{
+    return replyData;
 }
 
 void RS232Protocol::publish(uint od, uint data, const QByteArray &bytes, bool ok)

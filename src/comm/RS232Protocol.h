@@ -7,7 +7,6 @@
 #include <atomic>
 #include <functional>
 
-class MySerialPort;
 
 // The drive's serial protocol over RS232 or RS485: fixed 10-byte frames
 // (node id, command, index low/high, subindex, four data bytes, checksum).
@@ -18,6 +17,11 @@ class RS232Protocol : public PollingProtocol
     Q_OBJECT
 public:
     static RS232Protocol *getInstance();
+    // A protocol of its own on a port the factory makes (called on the
+    // protocol thread at the first openPort), not registered with Global:
+    // for harnesses that put a model drive behind a port object. The caller
+    // owns the result.
+    static RS232Protocol *createWithPort(std::function<QSerialPort *()> portFactory);
 
     // Opens the port (closing a previous one) on the protocol thread and
     // waits for the result. Unsupported line settings of the port (a
@@ -43,15 +47,20 @@ protected:
     bool transmit(const QByteArray &frame) override;
     void dropReceivedBytes() override;
     void publish(uint od, uint data, const QByteArray &bytes, bool ok) override;
+    // The serial write reply echoes the value the object now holds.
+    quint32 writtenValue(quint32 replyData, quint32 requestData) const override;
+    // The size of a segmented read is byte 5 of the 0x41 reply.
+    quint32 announcedSizeMask() const override { return 0xFF; }
     // Replies while a firmware download runs are the download's business.
     virtual void dealDownloadData();
 
 private:
-    RS232Protocol();
+    explicit RS232Protocol(std::function<QSerialPort *()> portFactory = {});
     void dealPortError(QSerialPort::SerialPortError error);
     void runBlocking(const std::function<void()> &work);
 
-    MySerialPort *m_port = nullptr; // protocol thread only
+    std::function<QSerialPort *()> m_portFactory;
+    QSerialPort *m_port = nullptr; // protocol thread only
     QByteArray m_recvBuffer;        // protocol thread only
     std::atomic<bool> m_portOpen{false};
 };

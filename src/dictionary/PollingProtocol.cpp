@@ -11,7 +11,50 @@ constexpr quint8 kCmdRead = 0x40;
 constexpr quint8 kCmdSegment0 = 0x60;
 constexpr quint8 kCmdSegment1 = 0x70;
 constexpr quint8 kReplyAbort = 0x80;
+constexpr quint8 kReplySegmented = 0x41;
+constexpr quint8 kReplyWritten = 0x60;
 constexpr qint64 kSpacingNs = qint64(PollingProtocol::kFrameSpacingMs) * 1000 * 1000;
+
+bool isSegmentRequest(quint8 cmd)
+{
+    return cmd == kCmdSegment0 || cmd == kCmdSegment1;
+}
+// Initiate download, expedited (0x23, 0x2B, 0x2F, ...) or segmented (0x20, 0x21).
+bool isWriteRequest(quint8 cmd)
+{
+    return (cmd & 0xE0) == 0x20;
+}
+// A download segment of a segmented write (firmware): command specifier 0.
+bool isDownloadSegment(quint8 cmd)
+{
+    return (cmd & 0xE0) == 0x00;
+}
+// Data bytes of an expedited upload reply; 0 for any other command. 0x42
+// (size not indicated) is taken as one byte, as the drives send it.
+int expeditedLength(quint8 replyCmd)
+{
+    switch (replyCmd) {
+    case 0x4F:
+    case 0x42:
+        return 1;
+    case 0x4B:
+        return 2;
+    case 0x47:
+        return 3;
+    case 0x43:
+        return 4;
+    default:
+        return 0;
+    }
+}
+// Bytes a write request carries: 4 - n for the expedited commands, 4 otherwise.
+quint32 maskForWrite(quint8 cmd)
+{
+    if ((cmd & 0x03) != 0x03)
+        return 0xFFFFFFFFu;
+    const int bytes = 4 - ((cmd >> 2) & 3);
+    return bytes >= 4 ? 0xFFFFFFFFu : (1u << (8 * bytes)) - 1;
+}
 
 // An index a window left behind a list it shrank. An empty list is not
 // polled at all, so no index is outside it.
@@ -142,19 +185,36 @@ void PollingProtocol::write(quint32 od, quint8 cmd, quint32 data)
     writeArray(buildRequestFrame(od, cmd, data));
 }
 
+qint64 PollingProtocol::lastFrameWrittenNsecs(qint64, qint64 transmitReturnedNsecs) const
+{
+    return transmitReturnedNsecs;
+}
+
 void PollingProtocol::writeArray(const QByteArray &frame)
 {
     MySpinLockGuard guard(m_global->m_spinLock);
-    // At least 10 ms between frames outside a download: wait only for what is
-    // left of them, so the link runs at the rate the spacing allows.
-    if (m_global->commState != 4 && m_lastFrameNsecs >= 0) {
-        const qint64 left = kSpacingNs - (clockNsecs() - m_lastFrameNsecs);
+    // At least 10 ms between frames outside a download, counted from the
+    // moment the previous frame actually left (a frame written late must not
+    // be followed closely by the next); wait only for what is left of them,
+    // so the link runs at the rate the spacing allows.
+    if (m_spacingEnabled && m_global->commState != 4 && m_lastFrameNsecs >= 0) {
+        qint64 previous = lastFrameWrittenNsecs(m_lastHandOverNsecs, m_lastFrameNsecs);
+        // A frame still queued in an adapter: wait (briefly) until it is out.
+        for (int i = 0; previous < 0 && i < 50; ++i) {
+            QThread::usleep(1000);
+            previous = lastFrameWrittenNsecs(m_lastHandOverNsecs, m_lastFrameNsecs);
+        }
+        if (previous < m_lastFrameNsecs)
+            previous = m_lastFrameNsecs;
+        const qint64 left = kSpacingNs - (clockNsecs() - previous);
         if (left > 0)
             QThread::usleep(static_cast<unsigned long>((left + 999) / 1000));
     }
-    m_lastFrameNsecs = clockNsecs();
     m_sendArray = frame;
-    if (!transmit(frame))
+    m_lastHandOverNsecs = clockNsecs();
+    const bool sent = transmit(frame);
+    m_lastFrameNsecs = clockNsecs(); // the frame has been written to the port / handed to the device
+    if (!sent)
         qDebug() << "send fail!";
     emit sigFrameSent(frame, m_lastFrameNsecs);
 }
@@ -167,81 +227,143 @@ void PollingProtocol::resend()
         writeArray(m_sendArray);
 }
 
+// ---- Transfers ------------------------------------------------------------------
+
+void PollingProtocol::runTransfer(std::shared_ptr<DriveTransfer> transfer)
+{
+    if (!transfer)
+        return;
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, transfer] { startTransfer(transfer); }, Qt::QueuedConnection);
+        return;
+    }
+    startTransfer(transfer);
+}
+
+void PollingProtocol::startTransfer(const std::shared_ptr<DriveTransfer> &transfer)
+{
+    MySpinLockGuard guard(m_global->m_spinLock);
+    m_transfer = transfer;
+    m_global->commState = transfer->receiveState();
+    transfer->start(*this);
+}
+
+void PollingProtocol::sendRequest(quint32 od, quint8 cmd, quint32 data)
+{
+    write(od, cmd, data);
+}
+
+void PollingProtocol::finishTransfer()
+{
+    MySpinLockGuard guard(m_global->m_spinLock);
+    if (!m_transfer)
+        return;
+    // The transfer is the caller: handleReply and startTransfer hold it
+    // until it has returned.
+    m_transfer.reset();
+    m_global->commState = 0;
+    restartPolling();
+    emit sigTransferFinished();
+}
+
 // ---- Replies (protocol thread) --------------------------------------------------
 
-quint32 PollingProtocol::decode(const Reply &reply, bool &ok)
+quint32 PollingProtocol::writtenValue(quint32, quint32 requestData) const
 {
-    if (reply.cmd == kReplyAbort) {
-        ok = false;
-        qDebug().noquote() << "CMD_RW_FAIL" << "OD = " + hex(reply.od, 6) << hex(reply.data, 8);
-        return reply.data;
+    return requestData;
+}
+
+quint32 PollingProtocol::announcedSizeMask() const
+{
+    return 0xFFFFFFFFu;
+}
+
+bool PollingProtocol::answersLastRequest(const Reply &reply, bool segmentedUploadAllowed) const
+{
+    if (reply.cmd == kReplyAbort)
+        return reply.od == m_lastOD; // a refusal names the object of the transfer it ends
+    if (m_lastCmd == kCmdRead) {
+        if (reply.od != m_lastOD)
+            return false;
+        if (reply.cmd == kReplySegmented)
+            return segmentedUploadAllowed;
+        return expeditedLength(reply.cmd) > 0;
     }
-    ok = true;
-    switch (m_lastCmd) {
-    case 0x23:
-        return reply.data;
-    case 0x2B:
-        return reply.data & 0xFFFF;
-    case 0x2F:
-        return reply.data & 0xFF;
-    case kCmdRead: {
-        int expeditedBytes = 0;
-        quint32 value = 0;
-        switch (reply.cmd) {
-        case 0x4F:
-        case 0x42:
-            expeditedBytes = 1;
-            value = reply.data & 0xFF;
-            break;
-        case 0x4B:
-            expeditedBytes = 2;
-            value = reply.data & 0xFFFF;
-            break;
-        case 0x43:
-            expeditedBytes = 4;
-            value = reply.data;
-            break;
-        case 0x41:
-            m_lastCmd = kCmdSegment0; // a segmented read begins
-            return reply.data & 0xFF;
-        default:
-            return 0;
-        }
-        if (m_stringState == 1 && reply.od == m_lastOD) {
-            // A short string sent whole in the first reply: its bytes are the
-            // string; asking for segments of it would repeat the read forever.
+    if (isSegmentRequest(m_lastCmd)) // upload segment: specifier 0, the toggle of the request
+        return (reply.cmd & 0xE0) == 0x00 && (reply.cmd & 0x10) == (m_lastCmd & 0x10);
+    if (isWriteRequest(m_lastCmd))
+        return reply.cmd == kReplyWritten && reply.od == m_lastOD;
+    if (isDownloadSegment(m_lastCmd)) // download segment acknowledged with its toggle
+        return (reply.cmd & 0xEF) == 0x20 && (reply.cmd & 0x10) == (m_lastCmd & 0x10);
+    return false;
+}
+
+bool PollingProtocol::takeReply(const Reply &reply, Answer &answer, bool &rejected)
+{
+    rejected = false;
+    answer.od = m_lastOD;
+    answer.cmd = m_lastCmd;
+    if (reply.cmd == kReplyAbort) {
+        qDebug().noquote() << "CMD_RW_FAIL" << "OD = " + hex(reply.od, 6) << hex(reply.data, 8);
+        // A refusal ends a string transfer too; the abort code is published
+        // as such and never stored as the object's value.
+        if (m_stringState == 1 && (m_lastCmd == kCmdRead || isSegmentRequest(m_lastCmd)))
+            answer.cmd = kCmdRead;
+        m_stringBytes.clear();
+        answer.value = reply.data;
+        answer.ok = false;
+        return true;
+    }
+    if (isWriteRequest(m_lastCmd)) {
+        answer.value = writtenValue(reply.data, m_lastData) & maskForWrite(m_lastCmd);
+        return true;
+    }
+    if (m_lastCmd == kCmdRead) {
+        if (reply.cmd == kReplySegmented) { // a string object's segments follow
             m_stringBytes.clear();
-            for (int i = 0; i < expeditedBytes; ++i) {
+            m_announcedSize = reply.data & announcedSizeMask();
+            write(m_lastOD, kCmdSegment0, 0);
+            return false;
+        }
+        const int n = expeditedLength(reply.cmd);
+        answer.value = n >= 4 ? reply.data : reply.data & ((1u << (8 * n)) - 1);
+        if (m_stringState == 1) {
+            // A short string sent whole in the first reply: its bytes are the string.
+            for (int i = 0; i < n; ++i) {
                 const char c = static_cast<char>((reply.data >> (8 * i)) & 0xFF);
                 if (c == '\0')
                     break;
-                m_stringBytes.append(c);
+                answer.bytes.append(c);
             }
-            m_stringState = 2;
         }
-        return value;
+        return true;
     }
-    case kCmdSegment0:
-    case kCmdSegment1: {
+    if (isSegmentRequest(m_lastCmd)) {
         const int n = 7 - ((reply.cmd >> 1) & 7);
-        m_stringBytes.append(reply.segment.left(n));
         // The last segment says so in bit 0; a string whose length is a
         // multiple of seven ends with a full segment.
         const bool last = (reply.cmd & 0x01) != 0 || n < 7;
-        if (!last)
-            m_lastCmd = m_lastCmd == kCmdSegment0 ? kCmdSegment1 : kCmdSegment0;
-        else
-            m_stringState = 2;
-        return 0;
+        const quint32 total = static_cast<quint32>(m_stringBytes.size() + n);
+        const quint32 mask = announcedSizeMask();
+        const bool fits = last ? (total & mask) == m_announcedSize
+                               : (mask != 0xFFFFFFFFu || total < m_announcedSize); // a partial size may wrap
+        if (!fits) {
+            // A stale segment of an earlier transfer with the same toggle: the
+            // string would not have the size the drive announced.
+            rejected = true;
+            return false;
+        }
+        m_stringBytes.append(reply.segment.left(n));
+        if (!last) {
+            write(m_lastOD, m_lastCmd == kCmdSegment0 ? kCmdSegment1 : kCmdSegment0, 0);
+            return false;
+        }
+        answer.cmd = kCmdRead;
+        answer.bytes = m_stringBytes;
+        m_stringBytes.clear();
+        return true;
     }
-    default:
-        qDebug() << "cmd error";
-        return 0;
-    }
-}
-
-bool PollingProtocol::isSegmentReplyFor(quint8, quint8) const
-{
+    answer.value = reply.data; // a download segment acknowledged
     return true;
 }
 
@@ -249,54 +371,72 @@ void PollingProtocol::handleReply(const Reply &reply)
 {
     MySpinLockGuard guard(m_global->m_spinLock);
     const int state = m_global->commState;
-    if (state == 4)
-        return; // the firmware download reads its own replies
-    const bool segmentRequested = m_stringState == 1 && (m_lastCmd == kCmdSegment0 || m_lastCmd == kCmdSegment1);
-    if (segmentRequested && reply.cmd != kReplyAbort && !isSegmentReplyFor(reply.cmd, m_lastCmd)) {
-        // A late copy of an earlier reply (after a resend): taking it would
-        // put the same bytes into the string twice. The right reply follows,
-        // or the connection check asks again.
-        qDebug().noquote() << "stale reply" << hex(reply.cmd, 2) << "to segment request" << hex(m_lastCmd, 2) << "dropped";
+    if (state == 4 && !(m_transfer && m_transfer->receiveState() == 4)) {
+        m_global->replySeen = true;
+        return; // a firmware download outside a transfer reads its own replies
+    }
+    if (m_transfer && state != m_transfer->receiveState()) {
+        qDebug() << "transfer abandoned: the receive state changed to" << state;
+        m_transfer.reset();
+        emit sigTransferFinished(); // unfinished: the transfer itself says so
+    }
+    const bool inTransfer = m_transfer != nullptr;
+    if (!answersLastRequest(reply, inTransfer || m_stringState == 1)) {
+        // A late or repeated reply, another object's, or one this request
+        // cannot have: nothing of it is taken. The connection check asks again.
+        qDebug().noquote() << "reply" << hex(reply.cmd, 2) << hex(reply.od, 6) << "does not answer request"
+                           << hex(m_lastCmd, 2) << hex(m_lastOD, 6) << "- dropped";
         dropReceivedBytes();
         return;
     }
-    bool ok = true;
-    const quint32 value = decode(reply, ok);
-    m_global->lastReplyOk = ok;
-    switch (state) {
-    case 0:
-        handleNormalState(reply.od, value, ok);
-        break;
-    case 1:
-        handleFormulaState(reply.od, value, ok);
-        break;
-    case 2:
-        handleScopeComputerState(reply.od, value, ok);
-        break;
-    case 3:
-        handleScopeDriverState(reply.od, value, ok);
-        break;
-    default:
-        break;
-    }
     dropReceivedBytes();
+    if (inTransfer) {
+        m_global->replySeen = true;
+        m_global->lastReplyOk = reply.cmd != kReplyAbort;
+        DriveTransfer::Reply r;
+        r.od = isSegmentRequest(m_lastCmd) ? 0 : reply.od;
+        r.cmd = reply.cmd;
+        r.data = reply.data;
+        r.segment = reply.segment;
+        r.ok = reply.cmd != kReplyAbort;
+        const std::shared_ptr<DriveTransfer> transfer = m_transfer;
+        transfer->handleReply(r, *this);
+        return;
+    }
+    Answer answer;
+    bool rejected = false;
+    const bool complete = takeReply(reply, answer, rejected);
+    if (rejected) {
+        qDebug().noquote() << "segment" << hex(reply.cmd, 2) << "does not fit the size announced for" << hex(m_lastOD, 6)
+                           << "- dropped";
+        return;
+    }
+    m_global->replySeen = true;
+    m_global->lastReplyOk = reply.cmd != kReplyAbort;
+    if (!complete)
+        return;
+    if (state == 1)
+        handleFormulaState(answer);
+    else
+        handleNormalState(answer); // 0, or an oscilloscope state without a transfer
 }
 
-void PollingProtocol::handleFormulaState(quint32 od, quint32 value, bool ok)
+void PollingProtocol::handleFormulaState(const Answer &answer)
 {
     Global *g = m_global;
+    const quint32 od = answer.od;
     if (g->formulaIndex < 0 || g->formulaIndex >= g->m_formulaODList.size()
         || od != g->m_formulaODList.at(g->formulaIndex)) {
         qDebug() << "recvOD != formulaOD ---------------------";
         return;
     }
-    if (ok) {
-        const QString text = g->valueToString(od, value, QByteArray());
+    if (answer.ok) {
+        const QString text = g->valueToString(od, answer.value, answer.bytes);
         g->setCurrentValue(od, text);
-        qDebug().noquote() << "formulaOD =" << hex(od, 6) << "data =" << value << "strDriverValue =" << text;
+        qDebug().noquote() << "formulaOD =" << hex(od, 6) << "data =" << answer.value << "strDriverValue =" << text;
     } else {
         // An abort code is no value: the formulas keep the object's previous value.
-        qDebug().noquote() << "formulaOD =" << hex(od, 6) << "refused:" << g->getAbortCodeText(value);
+        qDebug().noquote() << "formulaOD =" << hex(od, 6) << "refused:" << g->getAbortCodeText(answer.value);
     }
     ++g->formulaIndex;
     if (g->formulaIndex < g->m_formulaODList.size()) {
@@ -324,42 +464,17 @@ void PollingProtocol::restartPolling()
     }
 }
 
-void PollingProtocol::handleNormalState(quint32 od, quint32 value, bool ok)
+void PollingProtocol::handleNormalState(const Answer &answer)
 {
     Global *g = m_global;
-    if (od != m_lastOD && m_stringState == 0) {
-        dropReceivedBytes();
-        write(m_lastOD, m_lastCmd, m_lastData);
-        return;
-    }
     if (outsideList(g->readIndex, g->m_readODList) || outsideList(g->readIndex2, g->m_readODList2)) {
         restartPolling();
         return;
     }
-    const quint32 requestOD = m_lastOD;
-    if (!ok) {
-        // An error ends a string transfer too; the abort code is published
-        // as such and never stored as the object's value.
-        const quint8 cmd = m_stringState == 0 ? m_lastCmd : kCmdRead;
-        m_stringState = 0;
-        m_stringBytes.clear();
-        publish(requestOD, value, QByteArray(), false);
-        emit sigRequestAnswered(requestOD, cmd, value, false);
-    } else if (m_stringState == 1 && (m_lastCmd == kCmdSegment0 || m_lastCmd == kCmdSegment1)) {
-        write(m_lastOD, m_lastCmd, 0); // next segment
-        return;
-    } else if (m_stringState == 2) {
-        const QByteArray bytes = m_stringBytes;
-        m_stringBytes.clear();
-        m_stringState = 0;
-        g->setCurrentValue(requestOD, g->valueToString(requestOD, value, bytes));
-        publish(requestOD, value, bytes, true);
-        emit sigRequestAnswered(requestOD, kCmdRead, value, true);
-    } else {
-        g->setCurrentValue(requestOD, g->valueToString(requestOD, value, m_stringBytes));
-        publish(requestOD, value, m_stringBytes, true);
-        emit sigRequestAnswered(requestOD, m_lastCmd, value, true);
-    }
+    if (answer.ok)
+        g->setCurrentValue(answer.od, g->valueToString(answer.od, answer.value, answer.bytes));
+    publish(answer.od, answer.value, answer.bytes, answer.ok);
+    emit sigRequestAnswered(answer.od, answer.cmd, answer.value, answer.ok);
     if (!g->m_writeODHash.isEmpty())
         writeNextOD();
     else
@@ -419,6 +534,3 @@ void PollingProtocol::readOnce()
         return;
     write(m_global->m_readOnceODList.takeFirst(), kCmdRead, 0);
 }
-
-void PollingProtocol::handleScopeComputerState(quint32, quint32, bool) {}
-void PollingProtocol::handleScopeDriverState(quint32, quint32, bool) {}

@@ -182,8 +182,8 @@ private slots:
 
     // A scripted drive on node 5 answers first from another node's
     // identifier, then with seven bytes, then for another object, then
-    // properly: the first two are dropped (the connection check resends),
-    // the third makes the protocol repeat its request at once.
+    // properly: the first three are dropped and the connection check
+    // repeats the request after each silent tick.
     void faultyReplies_data() { addAdapterRows(); }
     void faultyReplies()
     {
@@ -220,8 +220,7 @@ private slots:
         for (int i = 0; i < 4; ++i)
             QCOMPARE(h.frames.at(i), hex("40 63 60 00 00 00 00 00"));
         QCOMPARE(h.answered.first().framesBefore, 4);
-        QVERIFY(h.logCount(QStringLiteral("resend 2 times!")) >= 1);
-        QCOMPARE(h.logCount(QStringLiteral("resend 3 times!")), 0); // the fourth request was the immediate repeat
+        QVERIFY(h.logCount(QStringLiteral("resend 3 times!")) >= 1);
         compareWithBus(h.frames, m_bus.payloadsOf(0x605));
     }
 

@@ -2,6 +2,7 @@
 // pseudo-terminal: formula objects then polling, the two polling lists,
 // queued writes, string objects, refused requests, link faults and frame spacing.
 #include "SerialTestSupport.h"
+#include "dictionary/SegmentedUpload.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -169,6 +170,57 @@ private slots:
         }
         QVERIFY(reads >= 2);
         QVERIFY(h.publishedFor(kSoftware).size() <= reads + 1); // published once per read
+        checkSpacing(h);
+    }
+
+    // A long transfer takes the link over while the receive state is its
+    // own: a segmented upload of a string, then of a refused object, runs
+    // through the transfer path while polling is on; each ends with the
+    // drive's bytes or abort code, nothing of it is published as a polled
+    // value, and polling resumes afterwards.
+    void transferTakesTheLinkOver_data()
+    {
+        QTest::addColumn<quint32>("od");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<quint32>("abortCode");
+        QTest::newRow("string of 17 bytes") << kSoftware << QByteArray("MARLO-S3 V1.00 XY") << 0u;
+        QTest::newRow("refused object") << kTorque << QByteArray() << 0x06020000u;
+    }
+    void transferTakesTheLinkOver()
+    {
+        QFETCH(quint32, od);
+        QFETCH(QByteArray, bytes);
+        QFETCH(quint32, abortCode);
+        SimProcess sim(m_db.path(), {QStringLiteral("--model"), QStringLiteral("MARLO-S3 V1.00 XY"), QStringLiteral("--abort"),
+                                     QStringLiteral("607100:06020000")});
+        QVERIFY(sim.isReady());
+        LinkHarness h;
+        QSignalSpy finished(h.protocol, &PollingProtocol::sigTransferFinished);
+        QVERIFY(h.connectTo(sim.port(), {kPosActual}, {kStatusword}));
+        QTRY_VERIFY_WITH_TIMEOUT(h.publishedFor(kStatusword).size() >= 2, 10000);
+
+        auto upload = std::make_shared<SegmentedUpload>(od);
+        const int publishedBefore = h.published.size();
+        h.protocol->runTransfer(upload);
+        QVERIFY(finished.wait(10000));
+        const int publishedAtEnd = h.published.size();
+        QTRY_VERIFY_WITH_TIMEOUT(h.published.size() >= publishedAtEnd + 4, 10000); // polling goes on
+        h.close();
+
+        QVERIFY(upload->isFinished());
+        QCOMPARE(upload->abortCode(), abortCode);
+        QCOMPARE(upload->succeeded(), abortCode == 0);
+        QCOMPARE(upload->bytes(), bytes);
+        QCOMPARE(h.g->commState.load(), 0);
+        for (int i = publishedBefore; i < h.published.size(); ++i)
+            QVERIFY(h.published.at(i).od != od); // the transfer's answers are its own
+        if (!bytes.isEmpty()) {
+            QList<quint8> segmentCmds;
+            for (const QByteArray &f : qAsConst(h.frames))
+                if (SerialFrame::od(f) == od && SerialFrame::command(f) != 0x40)
+                    segmentCmds << SerialFrame::command(f);
+            QCOMPARE(segmentCmds, (QList<quint8>{0x60, 0x70, 0x60}));
+        }
         checkSpacing(h);
     }
 

@@ -131,16 +131,18 @@ private slots:
         m_drive.reset();
     }
 
+    // A write is acknowledged with bytes 4-7 zero (reserved in CiA 301);
+    // the read that follows gives the value.
     void requests_data()
     {
         QTest::addColumn<QList<QByteArray>>("requests");
         QTest::addColumn<QList<QByteArray>>("replies");
         QTest::newRow("unsigned8") << QList<QByteArray>{sdo(0x2F, 0x200001, 0xA5), sdo(0x40, 0x200001, 0)}
-                                   << QList<QByteArray>{sdo(0x60, 0x200001, 0xA5), sdo(0x4F, 0x200001, 0xA5)};
+                                   << QList<QByteArray>{sdo(0x60, 0x200001, 0), sdo(0x4F, 0x200001, 0xA5)};
         QTest::newRow("integer16") << QList<QByteArray>{sdo(0x2B, 0x200004, 0xFF38), sdo(0x40, 0x200004, 0)}
-                                   << QList<QByteArray>{sdo(0x60, 0x200004, 0xFF38), sdo(0x4B, 0x200004, 0xFF38)};
+                                   << QList<QByteArray>{sdo(0x60, 0x200004, 0), sdo(0x4B, 0x200004, 0xFF38)};
         QTest::newRow("unsigned32") << QList<QByteArray>{sdo(0x23, 0x200005, 0x89ABCDEF), sdo(0x40, 0x200005, 0)}
-                                    << QList<QByteArray>{sdo(0x60, 0x200005, 0x89ABCDEF), sdo(0x43, 0x200005, 0x89ABCDEF)};
+                                    << QList<QByteArray>{sdo(0x60, 0x200005, 0), sdo(0x43, 0x200005, 0x89ABCDEF)};
         QTest::newRow("read-only") << QList<QByteArray>{sdo(0x2B, 0x200007, 1)} << QList<QByteArray>{sdo(0x80, 0x200007, 0x06010002)};
         QTest::newRow("unknown object") << QList<QByteArray>{sdo(0x40, 0x300100, 0)} << QList<QByteArray>{sdo(0x80, 0x300100, 0x06020000)};
         QTest::newRow("unknown subindex") << QList<QByteArray>{sdo(0x40, 0x2000F0, 0)} << QList<QByteArray>{sdo(0x80, 0x2000F0, 0x06090011)};
@@ -196,7 +198,7 @@ private slots:
         QVERIFY(start(SimConfig()));
         QCOMPARE(transact(sdo(0x40, 0x1F5601, 0)).at(0), char(0x43));
         QCOMPARE(transact(sdo(0x2F, 0x1F5101, 0)).toHex(' '), sdo(0x60, 0x1F5101, 0).toHex(' '));
-        QCOMPARE(transact(sdo(0x2F, 0x1F5101, 3)).toHex(' '), sdo(0x60, 0x1F5101, 3).toHex(' '));
+        QCOMPARE(transact(sdo(0x2F, 0x1F5101, 3)).toHex(' '), sdo(0x60, 0x1F5101, 0).toHex(' '));
         QCOMPARE(transact(sdo(0x20, 0x1F5001, 0)).toHex(' '), sdo(0x60, 0x1F5001, 0).toHex(' '));
         for (int pos = 0;; pos += 7) {
             const int t = (pos / 7) % 2;
@@ -210,7 +212,7 @@ private slots:
             if (last)
                 break;
         }
-        QCOMPARE(transact(sdo(0x2F, 0x1F5101, 1)).toHex(' '), sdo(0x60, 0x1F5101, 1).toHex(' '));
+        QCOMPARE(transact(sdo(0x2F, 0x1F5101, 1)).toHex(' '), sdo(0x60, 0x1F5101, 0).toHex(' '));
         QCOMPARE(m_drive->firmware().image(), image);
         QCOMPARE(transact(sdo(0x40, 0x1F5601, 0)).toHex(' '), sdo(0x43, 0x1F5601, crc32(image)).toHex(' '));
     }

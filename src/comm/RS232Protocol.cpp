@@ -69,17 +69,13 @@ bool RS232Protocol::openPort(const QString &portName, qint32 baudRate, QString *
             m_stringState = 0;
         }
         m_port->setPortName(portName);
-        if (!m_port->open(QIODevice::ReadWrite)) {
-            error = m_port->errorString();
-            m_port->clearError();
-            return;
-        }
-        // Other line settings stay the defaults (8N1). A rate the port does
-        // not take is a failed open: at its old rate the drive would not
-        // understand a single frame.
-        if (!m_port->setBaudRate(baudRate)) {
-            error = QStringLiteral("the port does not take the baud rate %1 (%2)").arg(baudRate).arg(m_port->errorString());
-            m_port->close();
+        // Other line settings stay the defaults (8N1). The rate is set before
+        // the open, which applies it: a rate the port does not take fails the
+        // open, as at its old rate the drive would not understand a frame.
+        if (!m_port->setBaudRate(baudRate) || !m_port->open(QIODevice::ReadWrite)) {
+            error = m_port->error() == QSerialPort::UnsupportedOperationError
+                ? QStringLiteral("the port does not take the baud rate %1 (%2)").arg(baudRate).arg(m_port->errorString())
+                : m_port->errorString();
             m_port->clearError();
             return;
         }

@@ -228,6 +228,9 @@ void takeFrames(Channel *channel)
         }
         any = true;
     }
+    // Woken after the lock is released: a receiver woken while it is held
+    // would only block again on the lock (two more thread switches a frame).
+    locker.unlock();
     if (any)
         layer.frameArrived.wakeAll();
 }

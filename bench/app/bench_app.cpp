@@ -1,11 +1,14 @@
 // The tool with the simulated drive attached: time from start to the first
-// live value shown, and the memory of the tool while it polls an open
-// 27-row parameter table.
+// live value shown, the CPU use of the tool while it polls an open 27-row
+// parameter table, and its memory meanwhile.
 //
-//   bench_app [--minutes M]     (default 10; the memory figures need minutes)
+//   bench_app [--minutes M] [--cpu-seconds S]
+//     M: how long the table is polled (default 10; the memory figures need minutes)
+//     S: the CPU figure's window, after 3 s of settling (default 20)
 #include "app/IniSettings.h"
 #include "app/MainWindow.h"
 #include "comm/CommDialog.h"
+#include "comm/RS232Protocol.h"
 #include "dictionary/Global.h"
 
 #include <QAction>
@@ -19,6 +22,8 @@
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <sys/resource.h>
 
 namespace {
 QElapsedTimer g_sinceStart;
@@ -32,6 +37,21 @@ long residentKiB()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').first().toLong();
     return -1;
+}
+
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs the event loop for ms (waiting for events, as the program does).
+void runFor(qint64 ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(int(ms), &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 bool copyInstallation(const QString &to)
@@ -56,6 +76,10 @@ int main(int argc, char *argv[])
     const int m = app.arguments().indexOf(QStringLiteral("--minutes"));
     if (m > 0 && m + 1 < app.arguments().size())
         minutes = app.arguments().at(m + 1).toDouble();
+    double cpuWindowS = 20;
+    const int c = app.arguments().indexOf(QStringLiteral("--cpu-seconds"));
+    if (c > 0 && c + 1 < app.arguments().size())
+        cpuWindowS = qMax(1.0, app.arguments().at(c + 1).toDouble());
 
     QTemporaryDir dir;
     if (!copyInstallation(dir.path()) || !QDir::setCurrent(dir.path())) {
@@ -102,17 +126,35 @@ int main(int argc, char *argv[])
     out << "  process start to first value: " << g_sinceStart.elapsed() << " ms (includes starting the simulator)\n";
     out.flush();
 
-    // Memory while a 27-row table is polled.
+    // CPU, then memory, while a 27-row table is polled.
     window.action(QStringLiteral("actionBasicOperationSpecialist"))->trigger();
-    const qint64 end = qint64(minutes * 60000);
     QElapsedTimer poll;
     poll.start();
+    std::atomic<long> answered{0};
+    QObject::connect(RS232Protocol::getInstance(), &PollingProtocol::sigRequestAnswered, &app,
+                     [&answered](uint, uint, uint, bool) { ++answered; }, Qt::DirectConnection);
+    runFor(3000);
+    {
+        const double c0 = cpuSeconds();
+        const long a0 = answered;
+        QElapsedTimer wall;
+        wall.start();
+        runFor(qint64(cpuWindowS * 1000));
+        const double elapsed = wall.nsecsElapsed() / 1e9;
+        const double cpu = cpuSeconds() - c0;
+        const long n = answered - a0;
+        out << "CPU polling the 27-row \"Basic Operation\" table and the live values over RS232 ("
+            << cpuWindowS << " s):\n";
+        out << "  " << QString::number(cpu / elapsed * 100, 'f', 2) << " % of one core (this process; the simulator runs in"
+            << " its own), " << QString::number(n / elapsed, 'f', 1) << " requests answered per second, "
+            << QString::number(n > 0 ? cpu / n * 1e6 : 0.0, 'f', 0) << " us CPU per request\n";
+        out.flush();
+    }
+    const qint64 end = qint64(minutes * 60000);
     QVector<long> samples;
     const int sampleMs = qMax(1000, int(end / 60));
     while (poll.elapsed() < end) {
-        const qint64 next = poll.elapsed() + sampleMs;
-        while (poll.elapsed() < next)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        runFor(qMin<qint64>(sampleMs, qMax<qint64>(1, end - poll.elapsed())));
         samples << residentKiB();
     }
     if (samples.size() < 4) {

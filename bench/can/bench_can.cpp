@@ -5,7 +5,8 @@
 // receive loop waiting for frames (as the program runs it) and with a loop
 // polling without waiting (a busy loop), for comparison.
 //
-// Usage: bench_can [seconds per figure, default 3]
+// Usage: bench_can [seconds per figure, default 3] [receive path 1-4, default all]
+// (one path alone, e.g. under a profiler)
 #include "comm/CANThread.h"
 #include "comm/CANopenProtocol.h"
 #include "comm/CanBusThread.h"
@@ -95,6 +96,7 @@ int main(int argc, char *argv[])
     qputenv("QT_LOGGING_RULES", "qt.canbus*=false");
     QCoreApplication app(argc, argv);
     const int seconds = argc > 1 ? qMax(1, atoi(argv[1])) : 3;
+    const int onlyPath = argc > 2 ? atoi(argv[2]) : 0;
 
     QProcess sim;
     sim.start(QStringLiteral(MARLO_STAGE_DIR "/marlo-drive-sim"),
@@ -147,9 +149,11 @@ int main(int argc, char *argv[])
         }
     }
     std::printf("CAN link on virtualcan against marlo-drive-sim, %d s per figure\n\n", seconds);
-    std::printf("%-46s %9s %7s %9s %9s %10s %10s\n", "receive path", "reads/s", "of max", "CPU idle", "CPU poll",
-                "lat. p50", "lat. p99");
+    std::printf("%-46s %9s %7s %9s %9s %9s %10s %10s\n", "receive path", "reads/s", "of max", "CPU idle", "CPU poll",
+                "CPU/read", "lat. p50", "lat. p99");
     for (const Path &p : paths) {
+        if (onlyPath > 0 && &p != &paths[onlyPath - 1])
+            continue;
         g->connectionType = p.type;
         g->driverID = 1;
         if (!openPath(p)) {
@@ -229,7 +233,8 @@ int main(int argc, char *argv[])
         wall.restart();
         runFor(seconds * 1000);
         const double elapsed = wall.nsecsElapsed() / 1e9;
-        const double pollCpu = (cpuSeconds() - c0) / elapsed * 100;
+        const double pollCpuSeconds = cpuSeconds() - c0;
+        const double pollCpu = pollCpuSeconds / elapsed * 100;
         long n;
         {
             QMutexLocker locker(&mutex);
@@ -244,12 +249,15 @@ int main(int argc, char *argv[])
         runFor(50);
         closePath(p);
         const double rate = n / elapsed;
-        std::printf("%-46s %9.1f %6.1f%% %8.2f%% %8.2f%% %8.0fus %8.0fus\n", p.name, rate,
-                    rate / (1000.0 / PollingProtocol::kFrameSpacingMs) * 100, idleCpu, pollCpu, p50, p99);
+        std::printf("%-46s %9.1f %6.1f%% %8.2f%% %8.2f%% %7.0fus %8.0fus %8.0fus\n", p.name, rate,
+                    rate / (1000.0 / PollingProtocol::kFrameSpacingMs) * 100, idleCpu, pollCpu,
+                    n > 0 ? pollCpuSeconds / n * 1e6 : 0.0, p50, p99);
         std::fflush(stdout);
     }
     std::printf("\nof max: reads per second against the 10 ms spacing limit (100/s). CPU: this process, %% of one\n"
-                "core (the simulator runs in its own process). Latency: read request written to the adapter until\n"
+                "core (the simulator runs in its own process); CPU/read: that CPU\n"
+                "time per answered read (at the full 100 reads/s, 100 us per read is 1 %%). Latency: read request\n"
+                "written to the adapter until "
                 "the reply leaves the adapter's receive path (simulator and bus included).\n");
     sim.terminate();
     sim.waitForFinished(3000);

@@ -1,5 +1,6 @@
 #include "app/MessageLog.h"
 #include "app/MainWindow.h"
+#include "comm/LinkShutdown.h"
 #include "dictionary/Global.h"
 
 #include <QApplication>
@@ -39,5 +40,8 @@ int main(int argc, char *argv[])
 
     MainWindow window;
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    // Links close while their threads still run; the exit routines end them.
+    closeAllLinks();
+    return status;
 }

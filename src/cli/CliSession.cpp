@@ -3,6 +3,7 @@
 #include "comm/CANThread.h"
 #include "comm/CANopenProtocol.h"
 #include "comm/CanBusThread.h"
+#include "comm/LinkShutdown.h"
 #include "comm/RS232Protocol.h"
 #include "dictionary/Global.h"
 #include "dictionary/MySubject.h"
@@ -223,7 +224,10 @@ bool CliSession::openLink()
             opened = adapter->open(m_options.port, kbps * 1000);
         }
         if (!opened) {
-            printLine(stderr, tr("cannot open CAN link %1 on %2 at %3 kbit/s").arg(link, m_options.port).arg(kbps));
+            QString text = tr("cannot open CAN link %1 on %2 at %3 kbit/s").arg(link, m_options.port).arg(kbps);
+            if (link == QLatin1String("chuangxin") && !CANThread::getInstance()->lastError().isEmpty())
+                text += QStringLiteral(": ") + CANThread::getInstance()->lastError();
+            printLine(stderr, text);
             m_status = ExitNoPort;
             return false;
         }
@@ -236,20 +240,9 @@ bool CliSession::openLink()
 
 void CliSession::closeLink()
 {
-    switch (Global::getInstance()->connectionType) {
-    case 2:
-        PeakCanThread::getInstance()->close();
-        break;
-    case 3:
-        CANThread::getInstance()->close();
-        break;
-    case 4:
-        SocketCanThread::getInstance()->close();
-        break;
-    default:
-        RS232Protocol::getInstance()->closePort();
-        break;
-    }
+    // Every link, not only the one of the connection type: each adapter's
+    // thread must be idle before the exit routines end it.
+    closeAllLinks();
 }
 
 void CliSession::startPolling(const QList<quint32> &ods)

@@ -59,19 +59,14 @@ bool CANThread::open()
 {
     if (m_isOpen || isRunning())
         close();
+    m_lastError.clear();
     if (VCI_OpenDevice(m_deviceType, m_deviceIndex, 0) != 1) {
-        qDebug() << "open failed";
-        qDebug() << "Failed to open device";
+        fail(QStringLiteral("the USB-CAN adapter (device %1) does not open: back-end \"%2\" missing or device in use")
+                 .arg(m_deviceIndex)
+                 .arg(ControlCan::backendPlugin()));
         return false;
     }
-    qDebug() << "open success";
-    if (!initCan()) {
-        qDebug() << "Failed to initialize CAN";
-        VCI_CloseDevice(m_deviceType, m_deviceIndex);
-        return false;
-    }
-    if (!startCan()) {
-        qDebug() << "Failed to start CAN";
+    if (!initCan() || !startCan()) {
         VCI_CloseDevice(m_deviceType, m_deviceIndex);
         return false;
     }
@@ -81,10 +76,25 @@ bool CANThread::open()
     return true;
 }
 
+QString CANThread::lastError() const
+{
+    QMutexLocker locker(&m_errorMutex);
+    return m_lastError;
+}
+
+void CANThread::fail(const QString &reason)
+{
+    qDebug().noquote() << QStringLiteral("CAN adapter:") << reason;
+    QMutexLocker locker(&m_errorMutex);
+    m_lastError = reason;
+}
+
 bool CANThread::initCan()
 {
-    if (VCI_ClearBuffer(m_deviceType, m_deviceIndex, 0) != 1 || VCI_ClearBuffer(m_deviceType, m_deviceIndex, 1) != 1)
+    if (VCI_ClearBuffer(m_deviceType, m_deviceIndex, 0) != 1 || VCI_ClearBuffer(m_deviceType, m_deviceIndex, 1) != 1) {
+        fail(QStringLiteral("the adapter's receive buffers do not clear"));
         return false;
+    }
     VCI_INIT_CONFIG config;
     std::memset(&config, 0, sizeof config);
     config.AccCode = 0x80000008;
@@ -92,31 +102,37 @@ bool CANThread::initCan()
     config.Filter = 1;
     config.Mode = 0;
     if (!ControlCan::timingForBitRate(m_baudRate, &config.Timing0, &config.Timing1)) {
-        qDebug() << "bit rate" << m_baudRate << "kbit/s is not supported";
+        fail(QStringLiteral("bit rate %1 kbit/s is not supported").arg(m_baudRate.load()));
         return false;
     }
-    if (VCI_InitCAN(m_deviceType, m_deviceIndex, 0, &config) != 1 || VCI_InitCAN(m_deviceType, m_deviceIndex, 1, &config) != 1)
-        return false;
-    qDebug() << "init success";
+    for (DWORD c = 0; c < 2; ++c) {
+        if (VCI_InitCAN(m_deviceType, m_deviceIndex, c, &config) != 1) {
+            fail(QStringLiteral("channel %1 does not initialise").arg(c + 1));
+            return false;
+        }
+    }
     VCI_BOARD_INFO info;
-    if (VCI_ReadBoardInfo(m_deviceType, m_deviceIndex, &info) != 1)
+    if (VCI_ReadBoardInfo(m_deviceType, m_deviceIndex, &info) != 1) {
+        fail(QStringLiteral("the adapter's board information does not read"));
         return false;
+    }
     emit boardInfo(info);
     return true;
 }
 
 bool CANThread::startCan()
 {
-    if (VCI_StartCAN(m_deviceType, m_deviceIndex, 0) != 1) {
-        qDebug() << "start 0 fail.";
-        return false;
+    // The adapter starts both of its channels, whichever one carries the
+    // traffic: each needs an interface.
+    for (DWORD c = 0; c < 2; ++c) {
+        if (VCI_StartCAN(m_deviceType, m_deviceIndex, c) != 1) {
+            fail(QStringLiteral("channel %1 (CAN %1) of the adapter is missing: %2; both channels need an interface "
+                                "(MARLO_CONTROLCAN_CHANNELS)")
+                     .arg(c + 1)
+                     .arg(ControlCan::lastStartError()));
+            return false;
+        }
     }
-    qDebug() << "start 0 success.";
-    if (VCI_StartCAN(m_deviceType, m_deviceIndex, 1) != 1) {
-        qDebug() << "start 1 fail.";
-        return false;
-    }
-    qDebug() << "start 1 success.";
     return true;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QMetaType>
+#include <QMutex>
+#include <QString>
 #include <QThread>
 #include <atomic>
 #include <vector>
@@ -30,6 +32,8 @@ public:
     // Frames longer than eight bytes are not sent.
     void send(const QByteArray &data);
     bool getIsOpen() const { return m_isOpen; }
+    // Why the last open() failed, e.g. which channel has no interface.
+    QString lastError() const;
 
     // Settings; ignored while the adapter is open.
     void setDeviceType(DWORD type);
@@ -61,6 +65,7 @@ private:
     CANThread();
     bool initCan();
     bool startCan();
+    void fail(const QString &reason);
 
     std::atomic<bool> m_isOpen{false};
     // Set by the GUI thread while closed; read by the sending and receiving threads.
@@ -73,4 +78,6 @@ private:
     BYTE m_externFlag = 0;
     std::atomic<int> m_receiveWaitMs{kDefaultReceiveWaitMs};
     std::vector<VCI_CAN_OBJ> m_receiveBuffer; // receive thread only
+    mutable QMutex m_errorMutex;
+    QString m_lastError;
 };

@@ -132,15 +132,25 @@ public:
         return slot.get();
     }
 
-    // Runs work on the I/O thread and waits for it.
-    void runOnIoThread(const std::function<void()> &work)
+    // Runs work on the I/O thread and waits for it; false, without running
+    // it, once the thread has ended (program exit), since a blocking call
+    // into a thread that no longer runs never returns.
+    bool runOnIoThread(const std::function<void()> &work)
     {
-        if (QThread::currentThread() == &m_thread)
+        if (QThread::currentThread() == &m_thread) {
             work();
-        else
-            QMetaObject::invokeMethod(m_io, work, Qt::BlockingQueuedConnection);
+            return true;
+        }
+        QMutexLocker life(&m_lifeMutex);
+        if (m_stopped)
+            return false;
+        QMetaObject::invokeMethod(m_io, work, Qt::BlockingQueuedConnection);
+        return true;
     }
     void postToIoThread(const std::function<void()> &work) { QMetaObject::invokeMethod(m_io, work, Qt::QueuedConnection); }
+
+    // Why the last VCI_StartCAN failed (under mutex).
+    QString lastError;
 
 private:
     Layer()
@@ -152,10 +162,11 @@ private:
         // The thread ends with the application object, before Qt's globals go.
         qAddPostRoutine([] { Layer::instance().stop(); });
     }
+    // Ends the I/O thread for good. The Qt devices are deleted on it; the
+    // devices stay marked open, so that a later VCI_CloseDevice (a link
+    // closed by an exit routine that runs after this one) still succeeds.
     void stop()
     {
-        if (!m_thread.isRunning())
-            return;
         runOnIoThread([this] {
             QMutexLocker locker(&mutex);
             for (auto &d : m_devices)
@@ -165,10 +176,17 @@ private:
                     c.started = false;
                 }
         });
+        {
+            QMutexLocker life(&m_lifeMutex);
+            m_stopped = true;
+        }
+        frameArrived.wakeAll();
         m_thread.quit();
         m_thread.wait();
     }
 
+    QMutex m_lifeMutex; // m_stopped, and no blocking call starts while the thread ends
+    bool m_stopped = false;
     QThread m_thread;
     QObject *m_io = nullptr;
     std::unordered_map<quint64, std::unique_ptr<Device>> m_devices;
@@ -210,17 +228,20 @@ void takeFrames(Channel *channel)
         }
         any = true;
     }
+    // Woken after the lock is released: a receiver woken while it is held
+    // would only block again on the lock (two more thread switches a frame).
+    locker.unlock();
     if (any)
         layer.frameArrived.wakeAll();
 }
 
 // I/O thread: creates and connects the Qt device of a channel.
-QCanBusDevice *connectChannel(const QString &plugin, Channel *channel, quint32 bitRate)
+// On failure, *error says why.
+QCanBusDevice *connectChannel(const QString &plugin, Channel *channel, quint32 bitRate, QString *error)
 {
-    QString error;
-    QCanBusDevice *dev = QCanBus::instance()->createDevice(plugin, channel->interfaceName, &error);
+    QCanBusDevice *dev = QCanBus::instance()->createDevice(plugin, channel->interfaceName, error);
     if (!dev) {
-        qDebug().noquote() << QStringLiteral("CAN %1:%2 not available: %3").arg(plugin, channel->interfaceName, error);
+        qDebug().noquote() << QStringLiteral("CAN %1:%2 not available: %3").arg(plugin, channel->interfaceName, *error);
         return nullptr;
     }
     // A SocketCAN interface keeps the bit rate the system gave it
@@ -232,7 +253,8 @@ QCanBusDevice *connectChannel(const QString &plugin, Channel *channel, quint32 b
         qDebug().noquote() << QStringLiteral("CAN %1 error %2: %3").arg(channel->interfaceName).arg(int(e)).arg(dev->errorString());
     });
     if (!dev->connectDevice()) {
-        qDebug().noquote() << QStringLiteral("CAN %1 does not connect: %2").arg(channel->interfaceName, dev->errorString());
+        *error = dev->errorString();
+        qDebug().noquote() << QStringLiteral("CAN %1 does not connect: %2").arg(channel->interfaceName, *error);
         delete dev;
         return nullptr;
     }
@@ -246,7 +268,9 @@ QCanBusDevice *connectChannel(const QString &plugin, Channel *channel, quint32 b
         loop.exec();
     }
     if (dev->state() != QCanBusDevice::ConnectedState) {
-        qDebug().noquote() << QStringLiteral("CAN %1 does not connect: %2").arg(channel->interfaceName, dev->errorString());
+        *error = dev->errorString().isEmpty() ? QStringLiteral("no connection within %1 s").arg(kConnectTimeoutMs / 1000)
+                                              : dev->errorString();
+        qDebug().noquote() << QStringLiteral("CAN %1 does not connect: %2").arg(channel->interfaceName, *error);
         delete dev;
         return nullptr;
     }
@@ -302,7 +326,9 @@ DWORD VCI_CloseDevice(DWORD deviceType, DWORD deviceIndex)
         if (!d || !d->open)
             return 0;
     }
-    layer.runOnIoThread([&layer, deviceType, deviceIndex] {
+    // Once the I/O thread has ended, its devices are already deleted: the
+    // state is reset here instead.
+    const auto release = [&layer, deviceType, deviceIndex] {
         QList<QCanBusDevice *> devices;
         {
             QMutexLocker locker(&layer.mutex);
@@ -322,7 +348,9 @@ DWORD VCI_CloseDevice(DWORD deviceType, DWORD deviceIndex)
             dev->disconnectDevice();
             delete dev;
         }
-    });
+    };
+    if (!layer.runOnIoThread(release))
+        release();
     layer.frameArrived.wakeAll(); // a waiting receiver returns at once
     return 1;
 }
@@ -397,8 +425,9 @@ DWORD VCI_StartCAN(DWORD deviceType, DWORD deviceIndex, DWORD canIndex)
         bitRate = ch->bitRate;
     }
     bool started = false;
-    layer.runOnIoThread([&] {
-        QCanBusDevice *dev = connectChannel(plugin, ch, bitRate);
+    QString error;
+    const bool ran = layer.runOnIoThread([&] {
+        QCanBusDevice *dev = connectChannel(plugin, ch, bitRate, &error);
         if (!dev)
             return;
         QMutexLocker locker(&layer.mutex);
@@ -407,6 +436,10 @@ DWORD VCI_StartCAN(DWORD deviceType, DWORD deviceIndex, DWORD canIndex)
         ch->clock.start();
         started = true;
     });
+    if (!ran)
+        error = QStringLiteral("the program is ending");
+    QMutexLocker locker(&layer.mutex);
+    layer.lastError = started ? QString() : QStringLiteral("interface %1: %2").arg(ch->interfaceName, error);
     return started ? 1 : 0;
 }
 
@@ -475,4 +508,11 @@ DWORD VCI_Receive(DWORD deviceType, DWORD deviceIndex, DWORD canIndex, VCI_CAN_O
         if (wasStarted && !(now && now->started))
             return 0; // closed while waiting
     }
+}
+
+QString ControlCan::lastStartError()
+{
+    Layer &layer = Layer::instance();
+    QMutexLocker locker(&layer.mutex);
+    return layer.lastError;
 }

@@ -105,4 +105,9 @@ constexpr int kReceiveQueueLimit = 10000;
 QString backendPlugin();
 QString interfaceName(DWORD deviceIndex, DWORD canIndex);
 
+// Why the last VCI_StartCAN failed: the channel's interface and the
+// back-end's reason (e.g. "interface can1: No such device"); empty after a
+// start that succeeded.
+QString lastStartError();
+
 } // namespace ControlCan

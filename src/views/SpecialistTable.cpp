@@ -42,6 +42,8 @@ const char kReadOnlyEditorStyle[] = "background:#A0A0A4; border:0px";
 const char kOddRowEditorStyle[] = "background:#E9E7E3; border:0px";
 const char kCurrentCellStyle[] = "border-style: outset; border-width: 2px; border-color:#0078D7;";
 enum Column { ColIndex = 0, ColName = 1, ColValue = 2, ColUnit = 3 };
+// The object of a row, kept on its index item: every polled reply looks it up.
+constexpr int kOdRole = Qt::UserRole + 1;
 } // namespace
 
 SpecialistTable::SpecialistTable(const QString &tableName, QWidget *parent)
@@ -138,6 +140,7 @@ void SpecialistTable::addRow(int row, quint32 od, const QString &chosenUnit)
     auto *indexItem = new QStandardItem(g->getODKey(od).isEmpty() ? QString::number(od, 16).toUpper().rightJustified(6, QLatin1Char('0'))
                                                                   : g->getODKey(od));
     auto *nameItem = new QStandardItem(g->getODName(od));
+    indexItem->setData(od, kOdRole);
     indexItem->setEditable(false);
     nameItem->setEditable(false);
     nameItem->setToolTip(g->getODComment(od));
@@ -225,7 +228,7 @@ UnitComboBox *SpecialistTable::unitBox(int row) const
 quint32 SpecialistTable::odOfRow(int row) const
 {
     const QStandardItem *item = m_model->item(row, ColIndex);
-    return item ? hexTextToUInt(item->text()) : 0;
+    return item ? item->data(kOdRole).toUInt() : 0;
 }
 
 int SpecialistTable::rowOfEditor(const QWidget *editor) const
@@ -334,8 +337,12 @@ void SpecialistTable::showValue(int row, const QString &value)
 {
     MyLineEdit *editor = valueEditor(row);
     UnitComboBox *unit = unitBox(row);
-    if (editor && unit)
-        editor->setText(Global::getInstance()->getDisplayValue(odOfRow(row), unit->currentText(), value));
+    if (!editor || !unit)
+        return;
+    // Most polled values repeat: an unchanged text is not laid out and drawn again.
+    const QString shown = Global::getInstance()->getDisplayValue(odOfRow(row), unit->currentText(), value);
+    if (editor->text() != shown)
+        editor->setText(shown);
 }
 
 void SpecialistTable::on_operModeClicked()

@@ -518,6 +518,39 @@ private slots:
         t->close();
     }
 
+    // The adapter starts both channels: when either has no interface behind
+    // it, the open fails and the text names that channel and its interface.
+    void controlCanMissingChannel_data()
+    {
+        QTest::addColumn<int>("missing"); // 1 or 2, as the port list counts
+        QTest::newRow("CAN 1 missing") << 1;
+        QTest::newRow("CAN 2 missing") << 2;
+    }
+    void controlCanMissingChannel()
+    {
+        QFETCH(int, missing);
+        CanHarness &h = *m_harness;
+        // Nobody serves the virtual bus there: the channel never connects.
+        const QString absent = QStringLiteral("tcp://127.0.0.2:1/can%1").arg(missing - 1);
+        const QString channels = missing == 1 ? absent + QLatin1Char(',') + busChannel(1)
+                                              : busChannel(0) + QLatin1Char(',') + absent;
+        qputenv("MARLO_CONTROLCAN_CHANNELS", channels.toLatin1());
+        CANThread *t = CANThread::getInstance();
+        t->setChannel(0);
+        const bool opened = t->open();
+        useVirtualBus();
+        QVERIFY(!opened);
+        QVERIFY(!t->getIsOpen());
+        const QString error = t->lastError();
+        QVERIFY2(error.contains(QStringLiteral("channel %1 (CAN %1)").arg(missing)), qPrintable(error));
+        QVERIFY2(error.contains(absent), qPrintable(error));
+        QVERIFY2(!error.contains(QStringLiteral("channel %1").arg(3 - missing)), qPrintable(error));
+        QCOMPARE(h.logCount(error), 1); // the same text in the log
+        QVERIFY(t->open()); // both interfaces present again
+        QVERIFY(t->lastError().isEmpty());
+        t->close();
+    }
+
     // Without the vendor library the PEAK scan lists nothing and the open fails.
     void peakWithoutVendorLibrary()
     {

@@ -3,7 +3,7 @@
 // 27-row parameter table.
 //
 //   bench_app [--minutes M]     (default 10; the memory figures need minutes)
-#include "app/IniSettings.h"
+#include "settings/IniSettings.h"
 #include "app/MainWindow.h"
 #include "comm/CommDialog.h"
 #include "dictionary/Global.h"

@@ -1,7 +1,7 @@
 #include "MainWindow.h"
 
-#include "IniSettings.h"
-#include "MyLinguist.h"
+#include "settings/IniSettings.h"
+#include "settings/MyLinguist.h"
 #include "SwitchModePasswordDialog.h"
 #include "comm/CommDialog.h"
 #include "dictionary/Global.h"

@@ -1,7 +1,7 @@
 // Language manager: which language is applied, what is stored, and that the
 // Chinese translation is compiled into the program.
-#include "app/IniSettings.h"
-#include "app/MyLinguist.h"
+#include "settings/IniSettings.h"
+#include "settings/MyLinguist.h"
 #include "dictionary/Global.h"
 
 #include <QDir>

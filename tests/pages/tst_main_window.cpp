@@ -2,9 +2,9 @@
 // heights, project files, the automatic database choice, the mode switch and
 // the language switch.
 #include "PageTestSupport.h"
-#include "app/IniSettings.h"
+#include "settings/IniSettings.h"
 #include "app/MainWindow.h"
-#include "app/MyLinguist.h"
+#include "settings/MyLinguist.h"
 #include "app/SwitchModePasswordDialog.h"
 #include "views/SpecialistTable.h"
 #include "views/UnitComboBox.h"

@@ -42,8 +42,9 @@
 #include <cstdio>
 
 namespace {
-// What an action does in this build.
-enum class Kind { Table, Page, Unavailable };
+// A command is handled by the main window itself; a page action opens the
+// page registered under its name (PageRegistry).
+enum class Kind { Command, Page };
 
 struct ActionDef
 {
@@ -54,56 +55,56 @@ struct ActionDef
     Kind kind;
 };
 
-// Menu and tool bar content, in menu order. Pages that this build does not
-// have yet keep their place but stay disabled.
+// Menu and tool bar content, in menu order. Page actions whose page is not
+// registered keep their place but stay disabled.
 const ActionDef kActions[] = {
-    {"actionNew", QT_TRANSLATE_NOOP("MainWindow", "New"), "new", "&File", Kind::Page},
-    {"actionOpen", QT_TRANSLATE_NOOP("MainWindow", "Open"), "open", "&File", Kind::Page},
-    {"actionSave", QT_TRANSLATE_NOOP("MainWindow", "Save"), "save32x32", "&File", Kind::Page},
+    {"actionNew", QT_TRANSLATE_NOOP("MainWindow", "New"), "new", "&File", Kind::Command},
+    {"actionOpen", QT_TRANSLATE_NOOP("MainWindow", "Open"), "open", "&File", Kind::Command},
+    {"actionSave", QT_TRANSLATE_NOOP("MainWindow", "Save"), "save32x32", "&File", Kind::Command},
     {"actionCommSetting", QT_TRANSLATE_NOOP("MainWindow", "Settings"), "setting", "&Communication", Kind::Page},
-    {"actionDigital_In", QT_TRANSLATE_NOOP("MainWindow", "Digital In"), "IO_in", "&Driver", Kind::Unavailable},
-    {"actionDigital_Out", QT_TRANSLATE_NOOP("MainWindow", "Digital Out"), "IO_out", "&Driver", Kind::Unavailable},
-    {"actionScope", QT_TRANSLATE_NOOP("MainWindow", "Scope"), "scope", "&Driver", Kind::Unavailable},
-    {"actionError_Display", QT_TRANSLATE_NOOP("MainWindow", "Error Display"), "gray", "&Driver", Kind::Unavailable},
-    {"actionError_History", QT_TRANSLATE_NOOP("MainWindow", "Error History"), "", "&Driver", Kind::Unavailable},
-    {"actionInit_Save_Reboot", QT_TRANSLATE_NOOP("MainWindow", "Init Save Reboot"), "", "&Driver", Kind::Unavailable},
-    {"actionLoad_Firmware", QT_TRANSLATE_NOOP("MainWindow", "Load Firmware"), "", "&Driver", Kind::Unavailable},
+    {"actionDigital_In", QT_TRANSLATE_NOOP("MainWindow", "Digital In"), "IO_in", "&Driver", Kind::Page},
+    {"actionDigital_Out", QT_TRANSLATE_NOOP("MainWindow", "Digital Out"), "IO_out", "&Driver", Kind::Page},
+    {"actionScope", QT_TRANSLATE_NOOP("MainWindow", "Scope"), "scope", "&Driver", Kind::Page},
+    {"actionError_Display", QT_TRANSLATE_NOOP("MainWindow", "Error Display"), "gray", "&Driver", Kind::Page},
+    {"actionError_History", QT_TRANSLATE_NOOP("MainWindow", "Error History"), "", "&Driver", Kind::Page},
+    {"actionInit_Save_Reboot", QT_TRANSLATE_NOOP("MainWindow", "Init Save Reboot"), "", "&Driver", Kind::Page},
+    {"actionLoad_Firmware", QT_TRANSLATE_NOOP("MainWindow", "Load Firmware"), "", "&Driver", Kind::Page},
     {"actionDriver_Properties", QT_TRANSLATE_NOOP("MainWindow", "Driver Propeties"), "", "&Driver", Kind::Page},
-    {"actionMotorSettings", QT_TRANSLATE_NOOP("MainWindow", "Motor Settings"), "", "&Motor", Kind::Table},
-    {"actionBasicOperationSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Basic Operation"), "", "&Specialist", Kind::Table},
-    {"actionPositionLoopSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Position Loop"), "", "&Specialist/Control Loops", Kind::Table},
-    {"actionVelocityLoopSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Velocity Loop"), "", "&Specialist/Control Loops", Kind::Table},
-    {"actionCurrentLoopSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Current Loop"), "", "&Specialist/Control Loops", Kind::Table},
-    {"actionPulseModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Pulse Mode"), "", "&Specialist/Control Modes", Kind::Table},
-    {"actionAnalogVelocityModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Analog Velocity Mode"), "", "&Specialist/Control Modes", Kind::Table},
-    {"actionAnalogTorqueModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Analog Torque Mode"), "", "&Specialist/Control Modes", Kind::Table},
-    {"actionDINPositionModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "DIN Position mode"), "", "&Specialist/Control Modes", Kind::Table},
-    {"actionDINVelocityModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "DIN Velocity Mode"), "", "&Specialist/Control Modes", Kind::Table},
-    {"actionHomingModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Homing Mode"), "", "&Specialist/Control Modes", Kind::Table},
-    {"actionAutoTuningSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Auto Tuning"), "", "&Specialist/Control Modes", Kind::Table},
-    {"actionAutoReverseSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Auto Reverse"), "", "&Specialist/Control Modes", Kind::Table},
-    {"actionHomingDefinitionSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Homing Definition"), "", "&Specialist/Control Modes", Kind::Unavailable},
-    {"actionPositionTableModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Position Table Mode"), "", "&Specialist/Control Modes", Kind::Unavailable},
-    {"actionDriverConfigurationSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Driver Configuration"), "", "&Specialist", Kind::Table},
-    {"actionTPDO", QT_TRANSLATE_NOOP("MainWindow", "TPDO"), "", "&Specialist/ECAN Configuration", Kind::Unavailable},
-    {"actionRPDO", QT_TRANSLATE_NOOP("MainWindow", "RPDO"), "", "&Specialist/ECAN Configuration", Kind::Unavailable},
-    {"actionECANSettings", QT_TRANSLATE_NOOP("MainWindow", "ECAN Settings"), "", "&Specialist/ECAN Configuration", Kind::Table},
-    {"actionF002Specialist", QT_TRANSLATE_NOOP("MainWindow", "(F002)Control Loop Setting"), "", "&Specialist/Pannel Menu", Kind::Table},
-    {"actionF003Specialist", QT_TRANSLATE_NOOP("MainWindow", "(F003)DI DO && Operation Mode Setting"), "", "&Specialist/Pannel Menu", Kind::Table},
-    {"actionF004Specialist", QT_TRANSLATE_NOOP("MainWindow", "(F004)Motor Setting"), "", "&Specialist/Pannel Menu", Kind::Table},
-    {"actionF005Specialist", QT_TRANSLATE_NOOP("MainWindow", "(F005)Controller Setting"), "", "&Specialist/Pannel Menu", Kind::Table},
-    {"actionChinese", "中文", "", "&Tools/Language", Kind::Page},
-    {"actionEnglish", "English", "", "&Tools/Language", Kind::Page},
-    {"actionDCF_Converter", QT_TRANSLATE_NOOP("MainWindow", "DCF Converter"), "out", "&Tools", Kind::Unavailable},
-    {"actionR_W_Driver_Configuration", QT_TRANSLATE_NOOP("MainWindow", "R/W Driver Configuration"), "", "&Tools", Kind::Unavailable},
-    {"actionChange_Dat", QT_TRANSLATE_NOOP("MainWindow", "Change Dat"), "", "&Tools", Kind::Unavailable},
-    {"actionSwitchMode", QT_TRANSLATE_NOOP("MainWindow", "Dev Mode"), "", "&Tools", Kind::Page},
-    {"actionAbout", QT_TRANSLATE_NOOP("MainWindow", "About"), "", "&Help", Kind::Unavailable},
-    {"actionObject_Dictionary", QT_TRANSLATE_NOOP("MainWindow", "Object Dictionary"), "dictionary", "&Help", Kind::Unavailable},
-    {"actionErrorCode", QT_TRANSLATE_NOOP("MainWindow", "ErrorCode"), "", "&Help", Kind::Page},
-    {"actionModBusList", QT_TRANSLATE_NOOP("MainWindow", "ModBusList"), "", "&Help", Kind::Unavailable},
-    {"actionCheck_Update", QT_TRANSLATE_NOOP("MainWindow", "Check Update"), "", "&Help", Kind::Unavailable},
-    {"actionAbout_DCF", QT_TRANSLATE_NOOP("MainWindow", "About "), "info", "", Kind::Unavailable},
+    {"actionMotorSettings", QT_TRANSLATE_NOOP("MainWindow", "Motor Settings"), "", "&Motor", Kind::Page},
+    {"actionBasicOperationSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Basic Operation"), "", "&Specialist", Kind::Page},
+    {"actionPositionLoopSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Position Loop"), "", "&Specialist/Control Loops", Kind::Page},
+    {"actionVelocityLoopSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Velocity Loop"), "", "&Specialist/Control Loops", Kind::Page},
+    {"actionCurrentLoopSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Current Loop"), "", "&Specialist/Control Loops", Kind::Page},
+    {"actionPulseModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Pulse Mode"), "", "&Specialist/Control Modes", Kind::Page},
+    {"actionAnalogVelocityModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Analog Velocity Mode"), "", "&Specialist/Control Modes", Kind::Page},
+    {"actionAnalogTorqueModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Analog Torque Mode"), "", "&Specialist/Control Modes", Kind::Page},
+    {"actionDINPositionModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "DIN Position mode"), "", "&Specialist/Control Modes", Kind::Page},
+    {"actionDINVelocityModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "DIN Velocity Mode"), "", "&Specialist/Control Modes", Kind::Page},
+    {"actionHomingModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Homing Mode"), "", "&Specialist/Control Modes", Kind::Page},
+    {"actionAutoTuningSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Auto Tuning"), "", "&Specialist/Control Modes", Kind::Page},
+    {"actionAutoReverseSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Auto Reverse"), "", "&Specialist/Control Modes", Kind::Page},
+    {"actionHomingDefinitionSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Homing Definition"), "", "&Specialist/Control Modes", Kind::Page},
+    {"actionPositionTableModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Position Table Mode"), "", "&Specialist/Control Modes", Kind::Page},
+    {"actionDriverConfigurationSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Driver Configuration"), "", "&Specialist", Kind::Page},
+    {"actionTPDO", QT_TRANSLATE_NOOP("MainWindow", "TPDO"), "", "&Specialist/ECAN Configuration", Kind::Page},
+    {"actionRPDO", QT_TRANSLATE_NOOP("MainWindow", "RPDO"), "", "&Specialist/ECAN Configuration", Kind::Page},
+    {"actionECANSettings", QT_TRANSLATE_NOOP("MainWindow", "ECAN Settings"), "", "&Specialist/ECAN Configuration", Kind::Page},
+    {"actionF002Specialist", QT_TRANSLATE_NOOP("MainWindow", "(F002)Control Loop Setting"), "", "&Specialist/Pannel Menu", Kind::Page},
+    {"actionF003Specialist", QT_TRANSLATE_NOOP("MainWindow", "(F003)DI DO && Operation Mode Setting"), "", "&Specialist/Pannel Menu", Kind::Page},
+    {"actionF004Specialist", QT_TRANSLATE_NOOP("MainWindow", "(F004)Motor Setting"), "", "&Specialist/Pannel Menu", Kind::Page},
+    {"actionF005Specialist", QT_TRANSLATE_NOOP("MainWindow", "(F005)Controller Setting"), "", "&Specialist/Pannel Menu", Kind::Page},
+    {"actionChinese", "中文", "", "&Tools/Language", Kind::Command},
+    {"actionEnglish", "English", "", "&Tools/Language", Kind::Command},
+    {"actionDCF_Converter", QT_TRANSLATE_NOOP("MainWindow", "DCF Converter"), "out", "&Tools", Kind::Page},
+    {"actionR_W_Driver_Configuration", QT_TRANSLATE_NOOP("MainWindow", "R/W Driver Configuration"), "", "&Tools", Kind::Page},
+    {"actionChange_Dat", QT_TRANSLATE_NOOP("MainWindow", "Change Dat"), "", "&Tools", Kind::Page},
+    {"actionSwitchMode", QT_TRANSLATE_NOOP("MainWindow", "Dev Mode"), "", "&Tools", Kind::Command},
+    {"actionAbout", QT_TRANSLATE_NOOP("MainWindow", "About"), "", "&Help", Kind::Page},
+    {"actionObject_Dictionary", QT_TRANSLATE_NOOP("MainWindow", "Object Dictionary"), "dictionary", "&Help", Kind::Page},
+    {"actionErrorCode", QT_TRANSLATE_NOOP("MainWindow", "ErrorCode"), "", "&Help", Kind::Command},
+    {"actionModBusList", QT_TRANSLATE_NOOP("MainWindow", "ModBusList"), "", "&Help", Kind::Page},
+    {"actionCheck_Update", QT_TRANSLATE_NOOP("MainWindow", "Check Update"), "", "&Help", Kind::Page},
+    {"actionAbout_DCF", QT_TRANSLATE_NOOP("MainWindow", "About "), "info", "", Kind::Page},
 };
 
 const char *const kMenuOrder[] = {QT_TRANSLATE_NOOP("MainWindow", "&File"), QT_TRANSLATE_NOOP("MainWindow", "&Communication"),
@@ -138,6 +139,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     initPictures();
     setObjectName(QStringLiteral("MainWindow"));
+    registerPages(m_pages);
     buildActions();
     buildCentralArea();
     buildMenus();
@@ -190,17 +192,15 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(MySubject::getInstance(), &MySubject::updateData, this,
             [this](uint od, const QString &text, bool) { dealReceiveData(od, text); });
 
-    for (const ActionDef &def : kActions) {
-        QAction *a = m_actions.value(QLatin1String(def.name));
-        if (def.kind == Kind::Table)
-            connect(a, &QAction::triggered, this, &MainWindow::actionSpecialist_triggered_slot);
+    for (const QString &name : m_pages.actionNames()) {
+        if (QAction *a = action(name))
+            connect(a, &QAction::triggered, this, [this, name] { openPage(name); });
+        else
+            qWarning() << "A page is registered for an action the window does not have:" << name;
     }
     connect(action(QStringLiteral("actionNew")), &QAction::triggered, this, &MainWindow::on_actionNew_triggered);
     connect(action(QStringLiteral("actionOpen")), &QAction::triggered, this, &MainWindow::on_actionOpen_triggered);
     connect(action(QStringLiteral("actionSave")), &QAction::triggered, this, &MainWindow::on_actionSave_triggered);
-    connect(action(QStringLiteral("actionCommSetting")), &QAction::triggered, this, &MainWindow::on_actionCommSetting_triggered);
-    connect(action(QStringLiteral("actionDriver_Properties")), &QAction::triggered, this,
-            &MainWindow::on_actionDriver_Properties_triggered);
     connect(action(QStringLiteral("actionChinese")), &QAction::triggered, this, &MainWindow::on_actionChinese_triggered);
     connect(action(QStringLiteral("actionEnglish")), &QAction::triggered, this, &MainWindow::on_actionEnglish_triggered);
     connect(action(QStringLiteral("actionSwitchMode")), &QAction::triggered, this, &MainWindow::on_actionSwitchMode_triggered);
@@ -236,8 +236,9 @@ void MainWindow::buildActions()
         a->setObjectName(QLatin1String(def.name));
         if (*def.icon)
             a->setIcon(pictureIcon(def.icon));
-        a->setEnabled(def.kind != Kind::Unavailable);
-        if (def.kind == Kind::Unavailable)
+        const bool available = def.kind == Kind::Command || m_pages.contains(a->objectName());
+        a->setEnabled(available);
+        if (!available)
             a->setStatusTip(tr("Not available in this version"));
         m_actions.insert(a->objectName(), a);
         m_actionTexts.append({a, QByteArray(def.text)});
@@ -400,19 +401,16 @@ void MainWindow::changeLanguage()
         chinese->setText(QStringLiteral("中文"));
         english->setText(QStringLiteral("*English"));
     }
-    // Titles of the open pages follow the language.
+    // Titles and texts of the open pages follow the language.
     for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
-        if (auto *table = qobject_cast<SpecialistTable *>(sub->widget())) {
-            table->changeLanguage();
-            const QString actionName = getActionNameBySubWindow(sub);
-            if (actionName == QLatin1String("actionDriver_Properties"))
-                sub->setWindowTitle(tr("Driver Properties"));
-            else if (QAction *a = action(actionName))
-                sub->setWindowTitle(tr("%1 Specialist").arg(QString(a->text()).remove(QLatin1Char('&'))));
-            table->setWindowTitle(sub->windowTitle());
-        } else if (sub->widget() == CommDialog::getInstance()) {
-            sub->setWindowTitle(tr("Settings"));
-        }
+        const QString actionName = getActionNameBySubWindow(sub);
+        const PageRegistration *page = m_pages.find(actionName);
+        QAction *a = action(actionName);
+        if (!page || !a)
+            continue;
+        sub->setWindowTitle(page->title(*a));
+        if (page->retranslate && sub->widget())
+            page->retranslate(*sub->widget());
     }
     if (m_connectButton)
         updateConnectionState();
@@ -479,44 +477,27 @@ QString MainWindow::tableNameOfAction(const QString &actionName)
     return name;
 }
 
-void MainWindow::actionSpecialist_triggered_slot()
+QMdiSubWindow *MainWindow::openPage(const QString &actionName)
 {
-    qDebug() << "actionSpecialist_triggered_slot";
-    auto *a = qobject_cast<QAction *>(sender());
-    if (!a)
-        return;
-    const QString title = tr("%1 Specialist").arg(QString(a->text()).remove(QLatin1Char('&')));
+    const PageRegistration *page = m_pages.find(actionName);
+    QAction *a = action(actionName);
+    if (!page || !a)
+        return nullptr;
+    const QString title = page->title(*a);
     if (activateExistingSubWindow(title))
-        return;
-    openTable(title, tableNameOfAction(a->objectName()), a->objectName());
-}
+        return getSubWindowByActionName(actionName);
 
-void MainWindow::on_actionDriver_Properties_triggered()
-{
-    const QString title = tr("Driver Properties");
-    if (activateExistingSubWindow(title))
-        return;
-    openTable(title, QStringLiteral("Driver_Properties").remove(QLatin1Char('_')), QStringLiteral("actionDriver_Properties"));
-}
-
-QMdiSubWindow *MainWindow::openTable(const QString &title, const QString &tableName, const QString &actionName)
-{
-    auto *table = new SpecialistTable(tableName);
-    table->setWindowTitle(title);
-    QMdiSubWindow *sub = m_mdiArea->addSubWindow(table);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
+    QWidget *widget = page->create(*this);
+    QMdiSubWindow *sub = m_mdiArea->addSubWindow(widget);
+    if (!page->singleInstance)
+        sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(QIcon(QStringLiteral(":/Pictures/marlomain.svg")));
     sub->setWindowTitle(title);
-    connect(table->tableModel(), &QAbstractItemModel::rowsInserted, this, [this, table] { resizeSubWindow(table); });
-    connect(table->tableModel(), &QAbstractItemModel::rowsRemoved, this, [this, table] { resizeSubWindow(table); });
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, table, [table, sub](QMdiSubWindow *active) {
-        if (active == sub)
-            QMetaObject::invokeMethod(table, "updateTable");
-    });
     sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMaximizeButtonHint);
+    if (page->setUp)
+        page->setUp(*this, *sub, *widget);
     sub->show();
     insertSubWindowToActionHash(sub, actionName);
-    resizeSubWindow(table);
     return sub;
 }
 
@@ -538,20 +519,7 @@ void MainWindow::resizeSubWindow(SpecialistTable *table)
 
 void MainWindow::on_actionCommSetting_triggered()
 {
-    const QString title = tr("Settings");
-    if (activateExistingSubWindow(title)) {
-        qDebug() << "Settings is already open";
-        return;
-    }
-    CommDialog *dialog = CommDialog::getInstance();
-    QMdiSubWindow *sub = m_mdiArea->addSubWindow(dialog);
-    sub->setWindowIcon(QIcon(QStringLiteral(":/Pictures/marlomain.svg")));
-    sub->setWindowTitle(title);
-    sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMaximizeButtonHint);
-    dialog->show();
-    sub->show();
-    sub->adjustSize();
-    insertSubWindowToActionHash(sub, QStringLiteral("actionCommSetting"));
+    openPage(QStringLiteral("actionCommSetting"));
 }
 
 void MainWindow::dealReceiveData(uint od, QString strData)
@@ -721,12 +689,15 @@ void MainWindow::changeDat(QString strDatFilePath)
 void MainWindow::closeAllSubWindows()
 {
     m_mdiArea->closeAllSubWindows();
-    // Pages that stay alive when closed are hidden; take them out as well so
-    // that "New" and "Open" start from an empty area.
+    // Single-instance pages are only hidden when closed; take their
+    // sub-windows out as well, keeping the pages, so that "New" and "Open"
+    // start from an empty area.
     for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
-        if (sub->widget() == CommDialog::getInstance()) {
+        const PageRegistration *page = m_pages.find(getActionNameBySubWindow(sub));
+        if (page && page->singleInstance && sub->widget()) {
+            QWidget *widget = sub->widget();
             sub->setWidget(nullptr);
-            CommDialog::getInstance()->setParent(nullptr);
+            widget->setParent(nullptr);
         }
         m_mdiArea->removeSubWindow(sub);
         sub->deleteLater();
@@ -762,24 +733,13 @@ bool MainWindow::saveProject(const QString &path)
         file.setValue(QStringLiteral("geometry"), geometry());
         file.setValue(QStringLiteral("isMaximized"), isMaximized());
         file.endGroup();
-        const QStringList notTables{QStringLiteral("actionRPDO"), QStringLiteral("actionTPDO"),
-                                    QStringLiteral("actionPositionTableModeSpecialist")};
         for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
             const QString name = getActionNameBySubWindow(sub);
             if (name.isEmpty())
                 continue;
-            const bool isTableAction = (name.contains(QLatin1String("Specialist")) && !notTables.contains(name))
-                                       || name == QLatin1String("actionMotorSettings")
-                                       || name == QLatin1String("actionDriver_Properties");
-            auto *table = qobject_cast<SpecialistTable *>(sub->widget());
-            if (isTableAction && table) {
-                file.beginGroup(table->tableName() + QStringLiteral("Table"));
-                for (int r = 0; r < table->tableModel()->rowCount(); ++r) {
-                    const QString unit = table->unitBox(r) ? table->unitBox(r)->currentText() : QString();
-                    file.setValue(QString::number(r), QStringLiteral("%1,%2").arg(table->tableModel()->item(r, 0)->text(), unit));
-                }
-                file.endGroup();
-            }
+            const PageRegistration *page = m_pages.find(name);
+            if (page && page->saveContent && sub->widget())
+                page->saveContent(*sub->widget(), file);
             file.beginGroup(name);
             file.setValue(QStringLiteral("geometry"), sub->geometry());
             file.setValue(QStringLiteral("isMaximized"), sub->isMaximized());

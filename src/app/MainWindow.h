@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PageRegistry.h"
+
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
@@ -46,6 +48,10 @@ public:
     bool saveProject(const QString &path);
     bool openProject(const QString &path);
 
+    // Opens the page registered under an action name, or activates its
+    // sub-window when it is open already; null when no page is registered.
+    QMdiSubWindow *openPage(const QString &actionName);
+
     // The parameter table name an action opens ("actionBasicOperationSpecialist" -> "BasicOperation").
     static QString tableNameOfAction(const QString &actionName);
 
@@ -58,7 +64,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 public slots:
-    void actionSpecialist_triggered_slot();
     void updateConnectionState();
     void on_actionCommSetting_triggered();
     void resizeSubWindow(SpecialistTable *specialistTable);
@@ -67,7 +72,6 @@ public slots:
     void dealReceiveData(uint od, QString strData);
     void on_actionChinese_triggered();
     void on_actionEnglish_triggered();
-    void on_actionDriver_Properties_triggered();
     void on_actionNew_triggered();
     void on_actionOpen_triggered();
     void on_actionSave_triggered();
@@ -79,18 +83,17 @@ public slots:
     void changeDat(QString strDatFilePath);
 
 private:
-    struct ActionSpec;
     void buildActions();
     void buildMenus();
     void buildToolBar();
     void buildCentralArea();
     void retranslate();
-    QMdiSubWindow *openTable(const QString &title, const QString &tableName, const QString &actionName);
     void prepareTemporaryFolder();
     void closeAllSubWindows();
     QString askProjectPath(bool forSaving);
     void setErrorDisplayIcon(const char *picture);
 
+    PageRegistry m_pages;
     QHash<QString, QAction *> m_actions;
     QList<QPair<QAction *, QByteArray>> m_actionTexts; // action and its English source text
     QList<QPair<QMenu *, QByteArray>> m_menuTitles;

@@ -236,5 +236,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+MARLO_PAGE_TEST_MAIN(TestMainWindow)
 #include "tst_main_window.moc"

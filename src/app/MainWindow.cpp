@@ -30,6 +30,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -785,7 +786,13 @@ void MainWindow::on_actionSave_triggered()
         QMessageBox::warning(this, tr("Error"), tr("Failed to save zp file!"));
 }
 
-bool MainWindow::openProject(const QString &path)
+bool MainWindow::isPlainName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
+    return plain.match(name).hasMatch();
+}
+
+bool MainWindow::openProject(const QString &path, QStringList *refusedEntries)
 {
     QFile check(path);
     if (!check.open(QIODevice::ReadOnly))
@@ -822,12 +829,25 @@ bool MainWindow::openProject(const QString &path)
     for (const QString &group : qAsConst(groups)) {
         if (group.contains(QLatin1String("Table"))) {
             const QString table = QString(group).remove(QStringLiteral("Table"));
+            // The name becomes a file name in the temporary folder: a name
+            // that is not plain could reach any file ("../sys/sys").
+            if (!isPlainName(table)) {
+                qWarning() << "Project entry refused, its name is not a plain table name:" << group;
+                if (refusedEntries)
+                    refusedEntries->append(group);
+                continue;
+            }
             file.beginGroup(group);
             QStringList rows = file.childKeys();
             std::sort(rows.begin(), rows.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
             QStringList objectKeys;
-            for (const QString &row : qAsConst(rows))
-                objectKeys << file.value(row).toString().section(QLatin1Char(','), 0, 0);
+            for (const QString &row : qAsConst(rows)) {
+                // "key,unit": written quoted, but read by hand it may come back as a list.
+                const QVariant entry = file.value(row);
+                const QString text = entry.type() == QVariant::StringList ? entry.toStringList().join(QLatin1Char(','))
+                                                                          : entry.toString();
+                objectKeys << text.section(QLatin1Char(','), 0, 0);
+            }
             file.endGroup();
             SpecialistTable::writeTableFile(table, objectKeys);
         } else if (group.contains(QLatin1String("action"))) {
@@ -857,10 +877,15 @@ void MainWindow::on_actionOpen_triggered()
     const QString path = askProjectPath(false);
     if (path.isEmpty())
         return;
-    if (openProject(path))
+    QStringList refused;
+    if (!openProject(path, &refused))
+        QMessageBox::warning(this, tr("Error"), tr("Failed to open the ZP file."));
+    else if (refused.isEmpty())
         QMessageBox::information(this, tr("Open"), tr("Open Successfully!"));
     else
-        QMessageBox::warning(this, tr("Error"), tr("Failed to open the ZP file."));
+        QMessageBox::warning(this, tr("Open"),
+                             tr("Opened without these entries, whose names are not plain table names:\n%1")
+                                 .arg(refused.join(QLatin1Char('\n'))));
 }
 
 void MainWindow::paintEvent(QPaintEvent *event)

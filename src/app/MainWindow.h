@@ -46,7 +46,12 @@ public:
 
     // Project files (.zp): the window, the open pages and the table contents.
     bool saveProject(const QString &path);
-    bool openProject(const QString &path);
+    // Entries whose names are not plain names are refused and listed in
+    // refusedEntries; the rest of the project still opens.
+    bool openProject(const QString &path, QStringList *refusedEntries = nullptr);
+    // A name taken from a file that may become a file name: letters, digits
+    // and underscores only, so that it cannot leave its folder.
+    static bool isPlainName(const QString &name);
 
     // Opens the page registered under an action name, or activates its
     // sub-window when it is open already; null when no page is registered.

@@ -22,6 +22,12 @@
 using namespace serialtest;
 
 namespace {
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QMdiSubWindow *subWindowTitled(MainWindow &w, const QString &title)
 {
     for (QMdiSubWindow *sub : w.mdiArea()->subWindowList())
@@ -145,6 +151,41 @@ private slots:
         QVERIFY(again.open(QIODevice::ReadOnly));
         QCOMPARE(again.readAll(), before);
         QVERIFY(!w.openProject(m_install.path(QStringLiteral("missing.zp"))));
+    }
+
+    // Table names in a project file become file names in the temporary
+    // folder; a name that would leave it is refused, the rest still opens.
+    void projectEntriesCannotLeaveTheirFolder()
+    {
+        const QString sysIni = m_install.path(QStringLiteral("sys/sys.ini"));
+        const QByteArray sysBefore = readAll(sysIni);
+        QVERIFY(!sysBefore.isEmpty());
+        const QString outside = QDir::cleanPath(m_install.path(QStringLiteral("../x.ini")));
+        QFile::remove(outside);
+
+        const QString path = m_install.path(QStringLiteral("hostile.zp"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[../sys/sysTable]\n0=606000,DEC\n"
+                "[../../xTable]\n0=606000,DEC\n"
+                "[Basic.OperationTable]\n0=606000,DEC\n"
+                "[BasicOperationTable]\n0=606000,DEC\n1=606100,DEC\n"
+                "[actionBasicOperationSpecialist]\nisMaximized=false\n");
+        f.close();
+
+        MainWindow w;
+        w.showNormal();
+        QStringList refused;
+        QVERIFY(w.openProject(path, &refused));
+        QCOMPARE(readAll(sysIni), sysBefore);
+        QVERIFY(!QFile::exists(outside));
+        QCOMPARE(refused, QStringList({QStringLiteral("../sys/sysTable"), QStringLiteral("../../xTable"),
+                                       QStringLiteral("Basic.OperationTable")}));
+        QVERIFY(!QFile::exists(m_install.path(QStringLiteral("x.ini"))));
+        auto *basic = qobject_cast<SpecialistTable *>(
+            w.getSubWindowByActionName(QStringLiteral("actionBasicOperationSpecialist"))->widget());
+        QVERIFY(basic);
+        QCOMPARE(basic->keyList(), QStringList({QStringLiteral("606000"), QStringLiteral("606100")}));
     }
 
     void databaseFollowsTheDriveModelOncePerConnection()

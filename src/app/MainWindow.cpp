@@ -190,8 +190,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(linguist, &MyLinguist::sigLanguageChanged, this, &MainWindow::changeLanguage);
     connect(comm, &CommDialog::commSignal, this, &MainWindow::updateConnectionState);
     connect(this, &MainWindow::sigConnectClicked, comm, &CommDialog::dealConnect);
-    connect(MySubject::getInstance(), &MySubject::updateData, this,
-            [this](uint od, const QString &text, bool) { dealReceiveData(od, text); });
+    connect(MySubject::getInstance(), &MySubject::updateData, this, &MainWindow::dealReceiveData);
+    connect(g, &Global::sigWriteRefused, this, &MainWindow::showWriteRefused);
 
     for (const QString &name : m_pages.actionNames()) {
         if (QAction *a = action(name))
@@ -223,6 +223,10 @@ MainWindow::~MainWindow()
     // The sub-windows outlive the registry while the window is taken down.
     for (QMdiSubWindow *sub : m_subWindowToActionName.keys())
         disconnect(sub, nullptr, this, nullptr);
+    // Single-instance pages live until the process ends: they leave with
+    // their sub-windows' frames, not with them.
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList())
+        releaseSingleInstancePage(sub);
 }
 
 QAction *MainWindow::action(const QString &objectName) const
@@ -355,9 +359,8 @@ void MainWindow::buildCentralArea()
 
 void MainWindow::registerOD()
 {
-    const quint32 ods[] = {0x604100, 0x606400, 0x606C00, 0x607800};
-    for (int i = 0; i < 4; ++i)
-        m_observer->bindWidgets(ods[i], m_valueFields.at(i), m_unitBoxes.at(i));
+    for (int i = 0; i < m_liveValueODs.size(); ++i)
+        m_observer->bindWidgets(m_liveValueODs.at(i), m_valueFields.at(i), m_unitBoxes.at(i));
 }
 
 void MainWindow::retranslate()
@@ -523,13 +526,21 @@ void MainWindow::on_actionCommSetting_triggered()
     openPage(QStringLiteral("actionCommSetting"));
 }
 
-void MainWindow::dealReceiveData(uint od, QString strData)
+void MainWindow::dealReceiveData(uint od, QString strData, bool isReadSuccess)
 {
     // Only Global's atomic flags are used here; the request lock is not
     // taken, so that values reach the window without waiting for the link.
+    // A refused read (strData is then the drive's reason) never stands for
+    // a value: nothing it would decide is decided on it.
     Global *g = Global::getInstance();
+    if (isReadSuccess)
+        setLiveValueStale(od, false);
     switch (od) {
     case 0x100A00: {
+        if (!isReadSuccess) {
+            qDebug() << "Software Version not read:" << strData;
+            break; // the choice waits for a version the drive gives
+        }
         if (g->datChecked)
             break;
         g->datChecked = true;
@@ -544,25 +555,67 @@ void MainWindow::dealReceiveData(uint od, QString strData)
     }
     case 0x260100:
     case 0x260200:
-        updateErrorState(od, strData);
+        if (isReadSuccess)
+            updateErrorState(od, strData);
+        else
+            forgetErrorState(od);
         break;
     case 0x260501:
-        g->errorMask1 = strData.toInt();
+        if (isReadSuccess)
+            g->errorMask1 = strData.toInt();
         break;
     case 0x260504:
-        g->errorMask2 = strData.toInt();
+        if (isReadSuccess)
+            g->errorMask2 = strData.toInt();
         break;
     case 0x268000:
-        m_pushButtonWarningWord->setText(strData.toLongLong() == 0 ? tr("No Warning") : tr("Warning %1").arg(strData));
+        if (isReadSuccess)
+            m_pushButtonWarningWord->setText(strData.toLongLong() == 0 ? tr("No Warning") : tr("Warning %1").arg(strData));
+        else
+            m_pushButtonWarningWord->setText(tr("Warning word not read"));
+        m_pushButtonWarningWord->setToolTip(isReadSuccess ? QString() : strData);
         m_pushButtonWarningWord->show();
         break;
     case 0x606100:
-        m_pushButtonWorkMode->setText(tr("Work Mode %1").arg(strData));
+        m_pushButtonWorkMode->setText(isReadSuccess ? tr("Work Mode %1").arg(strData) : tr("Work Mode not read"));
+        m_pushButtonWorkMode->setToolTip(isReadSuccess ? QString() : strData);
         m_pushButtonWorkMode->show();
         break;
     default:
         break;
     }
+}
+
+void MainWindow::forgetErrorState(uint od)
+{
+    // The word is unknown again: the icon says so until both words are read.
+    Global *g = Global::getInstance();
+    if (od == 0x260100)
+        g->errorState1 = Global::kErrorStateUnread;
+    else
+        g->errorState2 = Global::kErrorStateUnread;
+    setErrorDisplayIcon("gray");
+}
+
+void MainWindow::setLiveValueStale(uint od, bool stale)
+{
+    const int i = m_liveValueODs.indexOf(od);
+    if (i < 0)
+        return;
+    QLineEdit *field = m_valueFields.at(i);
+    if (field->property("stale").toBool() == stale)
+        return;
+    field->setProperty("stale", stale);
+    // Grey like a read-only cell: the last value the drive gave, not a live one.
+    field->setStyleSheet(stale ? QStringLiteral("color:#A0A0A4;") : QString());
+}
+
+void MainWindow::showWriteRefused(uint od, QString text, QString reason)
+{
+    const QString name = Global::getInstance()->getODKey(od).isEmpty()
+                             ? QString::number(od, 16).toUpper().rightJustified(6, QLatin1Char('0'))
+                             : Global::getInstance()->getODKey(od);
+    statusBar()->showMessage(tr("%1 not written (\"%2\"): %3").arg(name, text, reason), 15000);
 }
 
 void MainWindow::updateErrorState(uint od, QString strData)
@@ -592,6 +645,15 @@ void MainWindow::setErrorDisplayIcon(const char *picture)
 void MainWindow::updateConnectionState()
 {
     Global *g = Global::getInstance();
+    if (g->connectState != 1) {
+        // Closed or lost: what the strip and the error icon show is no
+        // longer live, until fresh values arrive.
+        for (quint32 od : m_liveValueODs)
+            setLiveValueStale(od, true);
+        g->errorState1 = Global::kErrorStateUnread;
+        g->errorState2 = Global::kErrorStateUnread;
+        setErrorDisplayIcon("gray");
+    }
     switch (g->connectState) {
     case 0:
         m_connectButton->setStyleSheet(QStringLiteral("background:#E02040;"));
@@ -694,15 +756,21 @@ void MainWindow::closeAllSubWindows()
     // sub-windows out as well, keeping the pages, so that "New" and "Open"
     // start from an empty area.
     for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
-        const PageRegistration *page = m_pages.find(getActionNameBySubWindow(sub));
-        if (page && page->singleInstance && sub->widget()) {
-            QWidget *widget = sub->widget();
-            sub->setWidget(nullptr);
-            widget->setParent(nullptr);
-        }
+        releaseSingleInstancePage(sub);
         m_mdiArea->removeSubWindow(sub);
         sub->deleteLater();
     }
+}
+
+void MainWindow::releaseSingleInstancePage(QMdiSubWindow *sub)
+{
+    const PageRegistration *page = m_pages.find(getActionNameBySubWindow(sub));
+    if (!page || !page->singleInstance || !sub->widget())
+        return;
+    QWidget *widget = sub->widget();
+    sub->setWidget(nullptr);
+    widget->setParent(nullptr);
+    widget->hide();
 }
 
 void MainWindow::on_actionNew_triggered()

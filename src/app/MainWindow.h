@@ -74,7 +74,9 @@ public slots:
     void resizeSubWindow(SpecialistTable *specialistTable);
     void updateErrorState(uint od, QString strData);
     void registerOD();
-    void dealReceiveData(uint od, QString strData);
+    void dealReceiveData(uint od, QString strData, bool isReadSuccess = true);
+    // A write refused before anything was sent, shown in the status bar.
+    void showWriteRefused(uint od, QString text, QString reason);
     void on_actionChinese_triggered();
     void on_actionEnglish_triggered();
     void on_actionNew_triggered();
@@ -95,8 +97,12 @@ private:
     void retranslate();
     void prepareTemporaryFolder();
     void closeAllSubWindows();
+    // Takes a single-instance page out of its sub-window, keeping the page.
+    void releaseSingleInstancePage(QMdiSubWindow *sub);
     QString askProjectPath(bool forSaving);
     void setErrorDisplayIcon(const char *picture);
+    void forgetErrorState(uint od);
+    void setLiveValueStale(uint od, bool stale);
 
     PageRegistry m_pages;
     QHash<QString, QAction *> m_actions;
@@ -119,6 +125,8 @@ private:
     QHash<QMdiSubWindow *, QString> m_subWindowToActionName;
     QHash<QString, QMdiSubWindow *> m_actionNameToSubWindow;
 
+    // The objects of the four live value fields, in strip order.
+    const QList<quint32> m_liveValueODs{0x604100, 0x606400, 0x606C00, 0x607800};
     const QList<quint32> m_monitorODs{0x604100, 0x606300, 0x606400, 0x606C00, 0x607800};
     const QList<quint32> m_stateODs{0x260100, 0x260200, 0x260501, 0x260504, 0x606100, 0x268000};
 };

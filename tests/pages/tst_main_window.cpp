@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "settings/MyLinguist.h"
 #include "app/SwitchModePasswordDialog.h"
+#include "dictionary/MySubject.h"
 #include "views/SpecialistTable.h"
 #include "views/UnitComboBox.h"
 
@@ -16,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QStandardItemModel>
 #include <QtTest>
 
@@ -54,6 +56,7 @@ private slots:
         g->setDatFilePath(QStringLiteral("./marlo.dat3"));
         QVERIFY(g->loadODDatabase());
         g->manualDatSelected = false;
+        g->connectState = 2;
         QDir(SpecialistTable::temporaryDir()).removeRecursively();
     }
 
@@ -214,6 +217,97 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(h.publishedFor(0x100A00).size() > seen2 + 1, 10000);
         QCOMPARE(Global::getInstance()->datFilePath(), QStringLiteral("./marlo.dat3"));
         QVERIFY(Global::getInstance()->datChecked);
+    }
+
+    // A refused read is the drive's reason, not a value: it never shows as
+    // a healthy error state, as "No Warning", or picks a database.
+    void refusedReadsAreNeverGoodNews()
+    {
+        Global *g = Global::getInstance();
+        MySubject *subject = MySubject::getInstance();
+        const QString refusal = g->getAbortCodeText(0x06020000);
+        MainWindow w;
+        QAction *errors = w.action(QStringLiteral("actionError_Display"));
+        const auto showsPicture = [errors](const char *name) {
+            return errors->icon().pixmap(24).toImage()
+                   == QIcon(QStringLiteral(":/Pictures/%1.svg").arg(QLatin1String(name))).pixmap(24).toImage();
+        };
+
+        emit subject->updateData(0x260100, QStringLiteral("0"), true);
+        emit subject->updateData(0x260200, QStringLiteral("0"), true);
+        QVERIFY(showsPicture("green"));
+        emit subject->updateData(0x260200, refusal, false);
+        QVERIFY(!showsPicture("green"));
+        emit subject->updateData(0x260100, refusal, false);
+        emit subject->updateData(0x260200, QStringLiteral("0"), true);
+        QVERIFY(!showsPicture("green"));
+        emit subject->updateData(0x260100, QStringLiteral("4"), true);
+        QVERIFY(showsPicture("red"));
+
+        emit subject->updateData(0x268000, refusal, false);
+        QVERIFY(w.warningWordButton()->text() != QStringLiteral("No Warning"));
+        QVERIFY(!w.warningWordButton()->text().contains(refusal));
+        emit subject->updateData(0x268000, QStringLiteral("0"), true);
+        QCOMPARE(w.warningWordButton()->text(), QStringLiteral("No Warning"));
+
+        // The database choice waits for a version the drive gives.
+        g->setDatFilePath(QStringLiteral("./marlo_RV1X5.dat3"));
+        QVERIFY(g->loadODDatabase());
+        g->datChecked = false;
+        emit subject->updateData(0x100A00, refusal, false);
+        QCOMPARE(g->datFilePath(), QStringLiteral("./marlo_RV1X5.dat3"));
+        QVERIFY(!g->datChecked);
+        emit subject->updateData(0x100A00, QStringLiteral("MARLO-S3 V1.00"), true);
+        QCOMPARE(g->datFilePath(), QStringLiteral("./marlo.dat3"));
+    }
+
+    // After the link is closed or lost the strip shows its last values grey,
+    // each until a fresh value of its own arrives.
+    void liveValuesGoStaleWithTheLink()
+    {
+        Global *g = Global::getInstance();
+        MySubject *subject = MySubject::getInstance();
+        MainWindow w;
+        const auto isGrey = [&w](int field) {
+            QLineEdit *edit = w.liveValueField(field);
+            edit->ensurePolished();
+            return edit->palette().color(QPalette::Text) == QColor(QStringLiteral("#A0A0A4"));
+        };
+        g->connectState = 1;
+        w.updateConnectionState();
+        emit subject->updateData(0x604100, QStringLiteral("567"), true);
+        emit subject->updateData(0x606C00, QStringLiteral("1000"), true);
+        QVERIFY(!isGrey(0));
+        QVERIFY(!isGrey(2));
+
+        g->connectState = 0; // lost
+        w.updateConnectionState();
+        QVERIFY(isGrey(0));
+        QVERIFY(isGrey(2));
+        QVERIFY(!w.liveValueField(0)->text().isEmpty()); // the last value stays readable
+
+        g->connectState = 1;
+        w.updateConnectionState();
+        QVERIFY(isGrey(0)); // reconnected, but nothing new yet
+        emit subject->updateData(0x604100, QStringLiteral("0x237"), false);
+        QVERIFY(isGrey(0)); // a refusal is not a fresh value
+        emit subject->updateData(0x604100, QStringLiteral("567"), true);
+        QVERIFY(!isGrey(0));
+        QVERIFY(isGrey(2));
+
+        g->connectState = 2; // closed by the user
+        w.updateConnectionState();
+        QVERIFY(isGrey(0));
+    }
+
+    void refusedWritesShowInTheStatusBar()
+    {
+        Global *g = Global::getInstance();
+        MainWindow w;
+        g->connectState = 2;
+        QVERIFY(!g->insertWriteOD(0x606000, QStringLiteral("3"), QStringLiteral("DEC")));
+        QVERIFY(w.statusBar()->currentMessage().contains(QStringLiteral("not connected")));
+        QVERIFY(w.statusBar()->currentMessage().contains(g->getODKey(0x606000)));
     }
 
     void developerModeNeedsTheExactPassword()

@@ -233,10 +233,6 @@
         <translation>固件下载</translation>
     </message>
     <message>
-        <source>Driver Propeties</source>
-        <translation>驱动器属性</translation>
-    </message>
-    <message>
         <source>Motor Settings</source>
         <translation>电机设置</translation>
     </message>
@@ -409,7 +405,7 @@
         <translation>ECAN配置</translation>
     </message>
     <message>
-        <source>Pannel Menu</source>
+        <source>Panel Menu</source>
         <translation>面板菜单</translation>
     </message>
     <message>

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,7 +71,7 @@ const ActionDef kActions[] = {
     {"actionError_History", QT_TRANSLATE_NOOP("MainWindow", "Error History"), "", "&Driver", Kind::Page},
     {"actionInit_Save_Reboot", QT_TRANSLATE_NOOP("MainWindow", "Init Save Reboot"), "", "&Driver", Kind::Page},
     {"actionLoad_Firmware", QT_TRANSLATE_NOOP("MainWindow", "Load Firmware"), "", "&Driver", Kind::Page},
-    {"actionDriver_Properties", QT_TRANSLATE_NOOP("MainWindow", "Driver Propeties"), "", "&Driver", Kind::Page},
+    {"actionDriver_Properties", QT_TRANSLATE_NOOP("MainWindow", "Driver Properties"), "", "&Driver", Kind::Page},
     {"actionMotorSettings", QT_TRANSLATE_NOOP("MainWindow", "Motor Settings"), "", "&Motor", Kind::Page},
     {"actionBasicOperationSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Basic Operation"), "", "&Specialist", Kind::Page},
     {"actionPositionLoopSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Position Loop"), "", "&Specialist/Control Loops", Kind::Page},
@@ -90,10 +91,10 @@ const ActionDef kActions[] = {
     {"actionTPDO", QT_TRANSLATE_NOOP("MainWindow", "TPDO"), "", "&Specialist/ECAN Configuration", Kind::Page},
     {"actionRPDO", QT_TRANSLATE_NOOP("MainWindow", "RPDO"), "", "&Specialist/ECAN Configuration", Kind::Page},
     {"actionECANSettings", QT_TRANSLATE_NOOP("MainWindow", "ECAN Settings"), "", "&Specialist/ECAN Configuration", Kind::Page},
-    {"actionF002Specialist", QT_TRANSLATE_NOOP("MainWindow", "(F002)Control Loop Setting"), "", "&Specialist/Pannel Menu", Kind::Page},
-    {"actionF003Specialist", QT_TRANSLATE_NOOP("MainWindow", "(F003)DI DO && Operation Mode Setting"), "", "&Specialist/Pannel Menu", Kind::Page},
-    {"actionF004Specialist", QT_TRANSLATE_NOOP("MainWindow", "(F004)Motor Setting"), "", "&Specialist/Pannel Menu", Kind::Page},
-    {"actionF005Specialist", QT_TRANSLATE_NOOP("MainWindow", "(F005)Controller Setting"), "", "&Specialist/Pannel Menu", Kind::Page},
+    {"actionF002Specialist", QT_TRANSLATE_NOOP("MainWindow", "(F002)Control Loop Setting"), "", "&Specialist/Panel Menu", Kind::Page},
+    {"actionF003Specialist", QT_TRANSLATE_NOOP("MainWindow", "(F003)DI DO && Operation Mode Setting"), "", "&Specialist/Panel Menu", Kind::Page},
+    {"actionF004Specialist", QT_TRANSLATE_NOOP("MainWindow", "(F004)Motor Setting"), "", "&Specialist/Panel Menu", Kind::Page},
+    {"actionF005Specialist", QT_TRANSLATE_NOOP("MainWindow", "(F005)Controller Setting"), "", "&Specialist/Panel Menu", Kind::Page},
     {"actionChinese", "中文", "", "&Tools/Language", Kind::Command},
     {"actionEnglish", "English", "", "&Tools/Language", Kind::Command},
     {"actionDCF_Converter", QT_TRANSLATE_NOOP("MainWindow", "DCF Converter"), "out", "&Tools", Kind::Page},
@@ -114,7 +115,7 @@ const char *const kMenuOrder[] = {QT_TRANSLATE_NOOP("MainWindow", "&File"), QT_T
                                   QT_TRANSLATE_NOOP("MainWindow", "&Help")};
 // Sub-menu titles, for the translation tools.
 [[maybe_unused]] const char *const kSubMenus[] = {QT_TRANSLATE_NOOP("MainWindow", "Control Loops"), QT_TRANSLATE_NOOP("MainWindow", "Control Modes"),
-                                 QT_TRANSLATE_NOOP("MainWindow", "ECAN Configuration"), QT_TRANSLATE_NOOP("MainWindow", "Pannel Menu"),
+                                 QT_TRANSLATE_NOOP("MainWindow", "ECAN Configuration"), QT_TRANSLATE_NOOP("MainWindow", "Panel Menu"),
                                  QT_TRANSLATE_NOOP("MainWindow", "Language")};
 
 const char *const kToolBarActions[] = {"actionNew", "actionOpen", "actionSave", "actionCommSetting", "|connect",
@@ -502,7 +503,28 @@ QMdiSubWindow *MainWindow::openPage(const QString &actionName)
         page->setUp(*this, *sub, *widget);
     sub->show();
     insertSubWindowToActionHash(sub, actionName);
+    placeInsideArea(sub);
     return sub;
+}
+
+void MainWindow::placeInsideArea(QMdiSubWindow *sub)
+{
+    if (!m_mdiArea->isVisible())
+        return; // nothing to fit into yet
+    // The area's size follows the window only once the layouts have run.
+    layout()->activate();
+    centralWidget()->layout()->activate();
+    const QRect area = m_mdiArea->viewport()->rect();
+    QRect frame = sub->geometry();
+    frame.setWidth(qMin(frame.width(), area.width()));
+    frame.setHeight(qMin(frame.height(), area.height()));
+    if (frame.right() > area.right())
+        frame.moveRight(area.right());
+    if (frame.bottom() > area.bottom())
+        frame.moveBottom(area.bottom());
+    frame.moveTopLeft(QPoint(qMax(frame.left(), area.left()), qMax(frame.top(), area.top())));
+    if (frame != sub->geometry())
+        sub->setGeometry(frame);
 }
 
 void MainWindow::resizeSubWindow(SpecialistTable *table)
@@ -519,6 +541,7 @@ void MainWindow::resizeSubWindow(SpecialistTable *table)
     const int height = rows * 23 + 83;
     table->resize(width, height);
     sub->resize(width, height);
+    placeInsideArea(sub);
 }
 
 void MainWindow::on_actionCommSetting_triggered()
@@ -833,9 +856,12 @@ QString MainWindow::askProjectPath(bool forSaving)
     const QString start = userSettings.value(QStringLiteral("zpFilePath"), QDir::homePath()).toString();
     // The wait in the dialog is not silence of the drive.
     Global::getInstance()->stopConnectCheck();
-    const QString path = forSaving ? QFileDialog::getSaveFileName(this, tr("Save"), start, tr("ZP Files (*.zp)"))
-                                   : QFileDialog::getOpenFileName(this, tr("Open"), start, tr("ZP Files (*.zp)"));
+    QString path = forSaving ? QFileDialog::getSaveFileName(this, tr("Save"), start, tr("ZP Files (*.zp)"))
+                             : QFileDialog::getOpenFileName(this, tr("Open"), start, tr("ZP Files (*.zp)"));
     Global::getInstance()->startConnectCheck();
+    // The dialog returns the name as typed: "proj1" is saved as "proj1.zp".
+    if (forSaving && !path.isEmpty() && QFileInfo(path).suffix().compare(QLatin1String("zp"), Qt::CaseInsensitive) != 0)
+        path += QStringLiteral(".zp");
     if (!path.isEmpty())
         userSettings.setValue(QStringLiteral("zpFilePath"), path);
     return path;
@@ -931,8 +957,10 @@ bool MainWindow::openProject(const QString &path, QStringList *refusedEntries)
                 continue;
             }
             const QRect rect = file.value(group + QStringLiteral("/geometry")).toRect();
-            if (rect.isValid())
+            if (rect.isValid()) {
                 sub->setGeometry(rect);
+                placeInsideArea(sub); // saved on a larger screen, perhaps
+            }
             if (file.value(group + QStringLiteral("/isMaximized")).toBool())
                 sub->showMaximized();
         }

@@ -56,6 +56,9 @@ public:
     // Opens the page registered under an action name, or activates its
     // sub-window when it is open already; null when no page is registered.
     QMdiSubWindow *openPage(const QString &actionName);
+    // Moves a sub-window into the visible MDI area, shrinking it where it is
+    // larger, so that no page opens partly off-screen.
+    void placeInsideArea(QMdiSubWindow *sub);
 
     // The parameter table name an action opens ("actionBasicOperationSpecialist" -> "BasicOperation").
     static QString tableNameOfAction(const QString &actionName);

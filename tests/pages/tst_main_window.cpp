@@ -16,7 +16,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStandardItemModel>
 #include <QtTest>
@@ -49,6 +52,7 @@ private slots:
     {
         QVERIFY(m_install.isValid());
         MyLinguist::getInstance()->setCurrentLanguage(QStringLiteral("English"));
+        QStandardPaths::setTestModeEnabled(true); // the last project path is a per-user setting
     }
     void init()
     {
@@ -158,6 +162,51 @@ private slots:
 
     // Table names in a project file become file names in the temporary
     // folder; a name that would leave it is refused, the rest still opens.
+    // A window of the size the tool starts with: every table opens wholly
+    // inside the MDI area, however the area places it.
+    void subWindowsOpenInsideTheArea()
+    {
+        MainWindow w;
+        w.showNormal();
+        w.resize(1385, 868);
+        for (const char *name : {"actionBasicOperationSpecialist", "actionDriverConfigurationSpecialist",
+                                 "actionVelocityLoopSpecialist", "actionMotorSettings", "actionDriver_Properties",
+                                 "actionF003Specialist", "actionCommSetting"}) {
+            w.action(QLatin1String(name))->trigger();
+            QMdiSubWindow *sub = w.getSubWindowByActionName(QLatin1String(name));
+            QVERIFY2(sub, name);
+            const QRect area = w.mdiArea()->viewport()->rect();
+            QVERIFY2(area.contains(sub->geometry()),
+                     qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7").arg(QLatin1String(name)).arg(sub->x()).arg(sub->y())
+                                    .arg(sub->width()).arg(sub->height()).arg(area.width()).arg(area.height())));
+        }
+    }
+
+    // "proj1" typed into the save dialog is saved as "proj1.zp".
+    void savedProjectsGetTheirExtension()
+    {
+        MainWindow w;
+        w.show();
+        w.action(QStringLiteral("actionMotorSettings"))->trigger();
+        const QString typed = m_install.path(QStringLiteral("proj1"));
+        QFile::remove(typed + QStringLiteral(".zp"));
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                dialog->selectFile(typed);
+                QMetaObject::invokeMethod(dialog, "accept");
+            } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                box->accept();
+            }
+        });
+        answer.start(20);
+        w.action(QStringLiteral("actionSave"))->trigger();
+        answer.stop();
+        QVERIFY(QFile::exists(typed + QStringLiteral(".zp")));
+        QVERIFY(!QFile::exists(typed));
+    }
+
     void projectEntriesCannotLeaveTheirFolder()
     {
         const QString sysIni = m_install.path(QStringLiteral("sys/sys.ini"));

@@ -9,7 +9,6 @@
 #include "views/MyLineEdit.h"
 #include "views/MyObserver.h"
 #include "views/SpecialistTable.h"
-#include "views/UnitComboBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,7 +32,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -406,7 +404,13 @@ void MainWindow::changeLanguage()
         chinese->setText(QStringLiteral("中文"));
         english->setText(QStringLiteral("*English"));
     }
-    // Titles and texts of the open pages follow the language.
+    retranslatePages();
+    if (m_connectButton)
+        updateConnectionState();
+}
+
+void MainWindow::retranslatePages()
+{
     for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
         const QString actionName = getActionNameBySubWindow(sub);
         const PageRegistration *page = m_pages.find(actionName);
@@ -417,8 +421,6 @@ void MainWindow::changeLanguage()
         if (page->retranslate && sub->widget())
             page->retranslate(*sub->widget());
     }
-    if (m_connectButton)
-        updateConnectionState();
 }
 
 void MainWindow::on_actionChinese_triggered()
@@ -471,17 +473,6 @@ QString MainWindow::getActionNameBySubWindow(QMdiSubWindow *subWindow) const
     return m_subWindowToActionName.value(subWindow);
 }
 
-QString MainWindow::tableNameOfAction(const QString &actionName)
-{
-    QString name = actionName;
-    if (name.startsWith(QLatin1String("action")))
-        name.remove(0, 6);
-    const int specialist = name.indexOf(QLatin1String("Specialist"));
-    if (specialist >= 0)
-        name.truncate(specialist);
-    return name;
-}
-
 QMdiSubWindow *MainWindow::openPage(const QString &actionName)
 {
     const PageRegistration *page = m_pages.find(actionName);
@@ -525,23 +516,6 @@ void MainWindow::placeInsideArea(QMdiSubWindow *sub)
     frame.moveTopLeft(QPoint(qMax(frame.left(), area.left()), qMax(frame.top(), area.top())));
     if (frame != sub->geometry())
         sub->setGeometry(frame);
-}
-
-void MainWindow::resizeSubWindow(SpecialistTable *table)
-{
-    auto *sub = qobject_cast<QMdiSubWindow *>(table->parentWidget());
-    if (!sub)
-        return;
-    int width = 493;
-    if (sub->windowTitle() == tr("Basic Operation Specialist"))
-        width = 533;
-    else if (sub->windowTitle() == tr("Driver Properties"))
-        width = 580;
-    const int rows = qMin(table->tableModel()->rowCount(), 27);
-    const int height = rows * 23 + 83;
-    table->resize(width, height);
-    sub->resize(width, height);
-    placeInsideArea(sub);
 }
 
 void MainWindow::on_actionCommSetting_triggered()
@@ -764,10 +738,7 @@ void MainWindow::changeDat(QString strDatFilePath)
     Global *g = Global::getInstance();
     g->setDatFilePath(strDatFilePath);
     g->loadODDatabase();
-    for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
-        if (auto *table = qobject_cast<SpecialistTable *>(sub->widget()))
-            table->changeLanguage();
-    }
+    retranslatePages(); // names and comments come from the new database
     if (g->connectState == 1)
         g->updateFormulaODValue();
 }

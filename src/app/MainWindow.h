@@ -18,7 +18,6 @@ class QPushButton;
 class QToolBar;
 class QToolButton;
 class MyObserver;
-class SpecialistTable;
 
 // The one top-level window: menus, tool bar, the strip of live values, the
 // MDI area holding every page, the status bar with the connection state, and
@@ -56,12 +55,11 @@ public:
     // Opens the page registered under an action name, or activates its
     // sub-window when it is open already; null when no page is registered.
     QMdiSubWindow *openPage(const QString &actionName);
+    const PageRegistry &pages() const { return m_pages; }
     // Moves a sub-window into the visible MDI area, shrinking it where it is
     // larger, so that no page opens partly off-screen.
     void placeInsideArea(QMdiSubWindow *sub);
 
-    // The parameter table name an action opens ("actionBasicOperationSpecialist" -> "BasicOperation").
-    static QString tableNameOfAction(const QString &actionName);
 
 signals:
     void sigConnectClicked();
@@ -74,7 +72,6 @@ protected:
 public slots:
     void updateConnectionState();
     void on_actionCommSetting_triggered();
-    void resizeSubWindow(SpecialistTable *specialistTable);
     void updateErrorState(uint od, QString strData);
     void registerOD();
     void dealReceiveData(uint od, QString strData, bool isReadSuccess = true);
@@ -100,6 +97,8 @@ private:
     void retranslate();
     void prepareTemporaryFolder();
     void closeAllSubWindows();
+    // Titles and texts of the open pages, after a language or database change.
+    void retranslatePages();
     // Takes a single-instance page out of its sub-window, keeping the page.
     void releaseSingleInstancePage(QMdiSubWindow *sub);
     QString askProjectPath(bool forSaving);

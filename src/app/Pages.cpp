@@ -21,20 +21,46 @@ QString actionText(const QAction &action)
     return QString(action.text()).remove(QLatin1Char('&'));
 }
 
+// The sub-window of a table shows up to 27 rows; a longer table scrolls.
+void fitTableSubWindow(MainWindow &window, SpecialistTable *table, int width)
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(table->parentWidget());
+    if (!sub)
+        return;
+    const int rows = qMin(table->tableModel()->rowCount(), 27);
+    const int height = rows * 23 + 83;
+    table->resize(width, height);
+    sub->resize(width, height);
+    window.placeInsideArea(sub);
+}
+
+// The table name an action opens: the object name after "action" up to
+// "Specialist" ("actionBasicOperationSpecialist" -> "BasicOperation").
+QString tableNameOfAction(const QString &actionName)
+{
+    QString name = actionName;
+    if (name.startsWith(QLatin1String("action")))
+        name.remove(0, 6);
+    const int specialist = name.indexOf(QLatin1String("Specialist"));
+    if (specialist >= 0)
+        name.truncate(specialist);
+    return name;
+}
+
 // A parameter table (SpecialistTable) named after its action: the sub-window
 // follows the table's row count, the table refreshes when its sub-window
 // becomes active, and a project file keeps the table's rows and units.
-PageRegistration parameterTable(const QString &actionName, const QString &tableName,
+PageRegistration parameterTable(const QString &actionName, const QString &tableName, int width,
                                 std::function<QString(const QAction &)> title)
 {
     PageRegistration page;
     page.actionName = actionName;
     page.title = std::move(title);
     page.create = [tableName](MainWindow &) -> QWidget * { return new SpecialistTable(tableName); };
-    page.setUp = [](MainWindow &window, QMdiSubWindow &subWindow, QWidget &widget) {
+    page.setUp = [width](MainWindow &window, QMdiSubWindow &subWindow, QWidget &widget) {
         auto *table = static_cast<SpecialistTable *>(&widget);
         table->setWindowTitle(subWindow.windowTitle());
-        auto resize = [&window, table] { window.resizeSubWindow(table); };
+        auto resize = [&window, table, width] { fitTableSubWindow(window, table, width); };
         QObject::connect(table->tableModel(), &QAbstractItemModel::rowsInserted, &window, resize);
         QObject::connect(table->tableModel(), &QAbstractItemModel::rowsRemoved, &window, resize);
         QMdiSubWindow *sub = &subWindow;
@@ -42,7 +68,7 @@ PageRegistration parameterTable(const QString &actionName, const QString &tableN
             if (active == sub)
                 QMetaObject::invokeMethod(table, "updateTable");
         });
-        window.resizeSubWindow(table);
+        resize();
     };
     page.retranslate = [](QWidget &widget) {
         auto &table = static_cast<SpecialistTable &>(widget);
@@ -65,10 +91,10 @@ PageRegistration parameterTable(const QString &actionName, const QString &tableN
 // Tables opened from the Specialist and Motor menus: titled "<action text>
 // Specialist", named after the action ("actionBasicOperationSpecialist" ->
 // "BasicOperation").
-PageRegistration specialistTable(const char *actionName)
+PageRegistration specialistTable(const char *actionName, int width = 493)
 {
     const QString name = QLatin1String(actionName);
-    return parameterTable(name, MainWindow::tableNameOfAction(name), [](const QAction &action) {
+    return parameterTable(name, tableNameOfAction(name), width, [](const QAction &action) {
         return QCoreApplication::translate("MainWindow", "%1 Specialist").arg(actionText(action));
     });
 }
@@ -92,9 +118,10 @@ PageRegistration communicationSettings()
 void registerPages(PageRegistry &registry)
 {
     registry.add(communicationSettings());
-    registry.add(parameterTable(QStringLiteral("actionDriver_Properties"), QStringLiteral("DriverProperties"),
+    registry.add(parameterTable(QStringLiteral("actionDriver_Properties"), QStringLiteral("DriverProperties"), 580,
                                 [](const QAction &) { return QCoreApplication::translate("MainWindow", "Driver Properties"); }));
-    for (const char *table : {"actionMotorSettings", "actionBasicOperationSpecialist", "actionPositionLoopSpecialist",
+    registry.add(specialistTable("actionBasicOperationSpecialist", 533));
+    for (const char *table : {"actionMotorSettings", "actionPositionLoopSpecialist",
                               "actionVelocityLoopSpecialist", "actionCurrentLoopSpecialist", "actionPulseModeSpecialist",
                               "actionAnalogVelocityModeSpecialist", "actionAnalogTorqueModeSpecialist",
                               "actionDINPositionModeSpecialist", "actionDINVelocityModeSpecialist",

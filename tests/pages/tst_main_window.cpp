@@ -90,6 +90,40 @@ private slots:
         QTRY_VERIFY(!w.getSubWindowByActionName(QStringLiteral("actionBasicOperationSpecialist")));
     }
 
+    // What a page registers is all the window needs: each registered page
+    // opens from its action, is found again instead of opened twice, and
+    // comes back from a project file.
+    void everyRegisteredPageOpensOnceAndComesBack()
+    {
+        const QString path = m_install.path(QStringLiteral("all-pages.zp"));
+        QStringList names;
+        {
+            MainWindow w;
+            w.showNormal();
+            names = w.pages().actionNames();
+            QVERIFY(names.size() >= 21); // the settings page and twenty tables
+            for (const QString &name : qAsConst(names)) {
+                QAction *a = w.action(name);
+                QVERIFY2(a && a->isEnabled(), qPrintable(name));
+                a->trigger();
+                QMdiSubWindow *sub = w.getSubWindowByActionName(name);
+                QVERIFY2(sub, qPrintable(name));
+                QCOMPARE(sub->windowTitle(), w.pages().find(name)->title(*a));
+                const int open = w.mdiArea()->subWindowList().size();
+                a->trigger();
+                QCOMPARE(w.mdiArea()->subWindowList().size(), open);
+                QCOMPARE(w.getSubWindowByActionName(name), sub);
+            }
+            QVERIFY(w.saveProject(path));
+        }
+        MainWindow w;
+        w.showNormal();
+        QVERIFY(w.openProject(path));
+        for (const QString &name : qAsConst(names))
+            QVERIFY2(w.getSubWindowByActionName(name), qPrintable(name));
+        QCOMPARE(w.mdiArea()->subWindowList().size(), names.size());
+    }
+
     void tableHeightFollowsItsRows_data()
     {
         QTest::addColumn<int>("rows");

@@ -274,6 +274,33 @@ private slots:
         QCOMPARE(basic->keyList(), QStringList({QStringLiteral("606000"), QStringLiteral("606100")}));
     }
 
+    // Opening a project closes and opens tables while the link polls: the
+    // open completes, polling goes on, and the new tables' objects are read.
+    void projectOpensWhileTheLinkPolls()
+    {
+        SimProcess sim(m_install.databasePath());
+        QVERIFY(sim.isReady());
+        const QString path = m_install.path(QStringLiteral("polled.zp"));
+        MainWindow w;
+        w.showNormal();
+        w.action(QStringLiteral("actionMotorSettings"))->trigger();
+        w.action(QStringLiteral("actionBasicOperationSpecialist"))->trigger();
+        QVERIFY(w.saveProject(path));
+
+        LinkHarness h;
+        QVERIFY(h.connectTo(sim.port(), {0x606C00}));
+        w.action(QStringLiteral("actionBasicOperationSpecialist"))->trigger(); // its objects join the polling
+        QTRY_VERIFY_WITH_TIMEOUT(h.publishedFor(0x606C00).size() > 3, 10000);
+        for (int round = 0; round < 3; ++round) {
+            QVERIFY(w.openProject(path));
+            QCOMPARE(w.mdiArea()->subWindowList().size(), 2);
+            const int speeds = h.publishedFor(0x606C00).size();
+            const int modes = h.publishedFor(0x606000).size(); // a Basic Operation row
+            QTRY_VERIFY_WITH_TIMEOUT(h.publishedFor(0x606C00).size() > speeds + 3, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(h.publishedFor(0x606000).size() > modes, 10000);
+        }
+    }
+
     void databaseFollowsTheDriveModelOncePerConnection()
     {
         SimProcess sim(m_install.databasePath(), {QStringLiteral("--model"), QStringLiteral("MARLO-RV1X5 V2.01")});

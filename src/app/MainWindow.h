@@ -60,7 +60,6 @@ public:
     // larger, so that no page opens partly off-screen.
     void placeInsideArea(QMdiSubWindow *sub);
 
-
 signals:
     void sigConnectClicked();
 

@@ -2,6 +2,7 @@
 
 #include "settings/IniSettings.h"
 #include "settings/MyLinguist.h"
+#include "ProjectFile.h"
 #include "SwitchModePasswordDialog.h"
 #include "comm/CommDialog.h"
 #include "dictionary/Global.h"
@@ -30,7 +31,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
@@ -39,7 +39,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <cstdio>
 
 namespace {
 // A command is handled by the main window itself; a page action opens the
@@ -785,40 +784,12 @@ void MainWindow::prepareTemporaryFolder()
 
 bool MainWindow::saveProject(const QString &path)
 {
-    // Written beside the target and renamed over it only when complete, so a
-    // failure never leaves a half-written project where a good one was.
-    const QString temporary = path + QStringLiteral(".saving");
-    QFile::remove(temporary);
-    {
-        QSettings file(temporary, QSettings::IniFormat);
-        file.setIniCodec("UTF-8");
-        file.beginGroup(QStringLiteral("MainWindow"));
-        file.setValue(QStringLiteral("geometry"), geometry());
-        file.setValue(QStringLiteral("isMaximized"), isMaximized());
-        file.endGroup();
-        for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
-            const QString name = getActionNameBySubWindow(sub);
-            if (name.isEmpty())
-                continue;
-            const PageRegistration *page = m_pages.find(name);
-            if (page && page->saveContent && sub->widget())
-                page->saveContent(*sub->widget(), file);
-            file.beginGroup(name);
-            file.setValue(QStringLiteral("geometry"), sub->geometry());
-            file.setValue(QStringLiteral("isMaximized"), sub->isMaximized());
-            file.endGroup();
-        }
-        file.sync();
-        if (file.status() != QSettings::NoError) {
-            QFile::remove(temporary);
-            return false;
-        }
-    }
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(temporary);
-        return false;
-    }
-    return true;
+    return ProjectFile::save(*this, path);
+}
+
+bool MainWindow::openProject(const QString &path, QStringList *refusedEntries)
+{
+    return ProjectFile::open(*this, path, refusedEntries);
 }
 
 QString MainWindow::askProjectPath(bool forSaving)
@@ -849,94 +820,6 @@ void MainWindow::on_actionSave_triggered()
         QMessageBox::information(this, tr("Save"), tr("Save Successfully!"));
     else
         QMessageBox::warning(this, tr("Error"), tr("Failed to save zp file!"));
-}
-
-bool MainWindow::isPlainName(const QString &name)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
-    return plain.match(name).hasMatch();
-}
-
-bool MainWindow::openProject(const QString &path, QStringList *refusedEntries)
-{
-    QFile check(path);
-    if (!check.open(QIODevice::ReadOnly))
-        return false;
-    check.close();
-    QSettings file(path, QSettings::IniFormat);
-    file.setIniCodec("UTF-8");
-    if (file.status() != QSettings::NoError)
-        return false;
-
-    closeAllSubWindows();
-    if (file.childGroups().contains(QStringLiteral("MainWindow"))) {
-        const QRect rect = file.value(QStringLiteral("MainWindow/geometry")).toRect();
-        if (rect.isValid())
-            setGeometry(rect);
-        if (file.value(QStringLiteral("MainWindow/isMaximized")).toBool())
-            showMaximized();
-        else
-            showNormal();
-    }
-    // Groups in file order: table contents first become the tables' copies
-    // in the temporary folder, then the pages are opened.
-    QStringList groups;
-    {
-        QFile raw(path);
-        raw.open(QIODevice::ReadOnly | QIODevice::Text);
-        for (const QByteArray &line : raw.readAll().split('\n')) {
-            const QByteArray t = line.trimmed();
-            if (t.startsWith('[') && t.endsWith(']'))
-                groups << QString::fromUtf8(t.mid(1, t.size() - 2));
-        }
-    }
-    QDir().mkpath(SpecialistTable::temporaryDir());
-    for (const QString &group : qAsConst(groups)) {
-        if (group.contains(QLatin1String("Table"))) {
-            const QString table = QString(group).remove(QStringLiteral("Table"));
-            // The name becomes a file name in the temporary folder: a name
-            // that is not plain could reach any file ("../sys/sys").
-            if (!isPlainName(table)) {
-                qWarning() << "Project entry refused, its name is not a plain table name:" << group;
-                if (refusedEntries)
-                    refusedEntries->append(group);
-                continue;
-            }
-            file.beginGroup(group);
-            QStringList rows = file.childKeys();
-            std::sort(rows.begin(), rows.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
-            QStringList objectKeys;
-            for (const QString &row : qAsConst(rows)) {
-                // "key,unit": written quoted, but read by hand it may come back as a list.
-                const QVariant entry = file.value(row);
-                const QString text = entry.type() == QVariant::StringList ? entry.toStringList().join(QLatin1Char(','))
-                                                                          : entry.toString();
-                objectKeys << text.section(QLatin1Char(','), 0, 0);
-            }
-            file.endGroup();
-            SpecialistTable::writeTableFile(table, objectKeys);
-        } else if (group.contains(QLatin1String("action"))) {
-            QAction *a = action(group);
-            if (!a) {
-                qWarning() << "Failed to find action with name:" << group;
-                continue;
-            }
-            a->trigger();
-            QMdiSubWindow *sub = getSubWindowByActionName(group);
-            if (!sub) {
-                qWarning() << "Failed to find subwindow for action name:" << group;
-                continue;
-            }
-            const QRect rect = file.value(group + QStringLiteral("/geometry")).toRect();
-            if (rect.isValid()) {
-                sub->setGeometry(rect);
-                placeInsideArea(sub); // saved on a larger screen, perhaps
-            }
-            if (file.value(group + QStringLiteral("/isMaximized")).toBool())
-                sub->showMaximized();
-        }
-    }
-    return true;
 }
 
 void MainWindow::on_actionOpen_triggered()

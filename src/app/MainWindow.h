@@ -43,14 +43,13 @@ public:
     QMdiSubWindow *getSubWindowByActionName(const QString &actionName) const;
     QString getActionNameBySubWindow(QMdiSubWindow *subWindow) const;
 
-    // Project files (.zp): the window, the open pages and the table contents.
+    // Project files (.zp): the window, the open pages and the table contents
+    // (ProjectFile). Entries whose names are not plain names are refused and
+    // listed in refusedEntries; the rest of the project still opens.
     bool saveProject(const QString &path);
-    // Entries whose names are not plain names are refused and listed in
-    // refusedEntries; the rest of the project still opens.
     bool openProject(const QString &path, QStringList *refusedEntries = nullptr);
-    // A name taken from a file that may become a file name: letters, digits
-    // and underscores only, so that it cannot leave its folder.
-    static bool isPlainName(const QString &name);
+    // Closes every sub-window; single-instance pages are kept.
+    void closeAllSubWindows();
 
     // Opens the page registered under an action name, or activates its
     // sub-window when it is open already; null when no page is registered.
@@ -95,7 +94,6 @@ private:
     void buildCentralArea();
     void retranslate();
     void prepareTemporaryFolder();
-    void closeAllSubWindows();
     // Titles and texts of the open pages, after a language or database change.
     void retranslatePages();
     // Takes a single-instance page out of its sub-window, keeping the page.

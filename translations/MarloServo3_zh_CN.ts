@@ -73,15 +73,15 @@
     </message>
     <message>
         <source>--port for chuangxin is the channel 1 or 2, got &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>chuangxin 的 --port 是通道 1 或 2，收到的是“%1”</translation>
     </message>
     <message>
         <source>cannot open CAN link %1 on %2 at %3 kbit/s</source>
-        <translation type="unfinished"></translation>
+        <translation>无法以 %3 kbit/s 在 %2 上打开 CAN 连接 %1</translation>
     </message>
     <message>
         <source>unknown link &quot;%1&quot; (rs232, rs485, peak, chuangxin, socketcan)</source>
-        <translation type="unfinished"></translation>
+        <translation>未知连接“%1”（rs232、rs485、peak、chuangxin、socketcan）</translation>
     </message>
 </context>
 <context>
@@ -184,6 +184,18 @@
     <message>
         <source>&lt;font color=&apos;red&apos;&gt; Error &lt;/font&gt;</source>
         <translation>&lt;font color=&apos;red&apos;&gt; 错误 &lt;/font&gt;</translation>
+    </message>
+    <message>
+        <source>The drive is not connected.</source>
+        <translation>驱动器未连接。</translation>
+    </message>
+    <message>
+        <source>This object cannot be written.</source>
+        <translation>此对象不可写。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a value in unit %2.</source>
+        <translation>“%1”不是单位 %2 下的数值。</translation>
     </message>
 </context>
 <context>
@@ -457,10 +469,6 @@
         <translation>%1 专家</translation>
     </message>
     <message>
-        <source>Basic Operation Specialist</source>
-        <translation>基本操作 专家</translation>
-    </message>
-    <message>
         <source>Warning %1</source>
         <translation>警告 %1</translation>
     </message>
@@ -531,6 +539,24 @@
     <message>
         <source>Failed to open the ZP file.</source>
         <translation>打开 ZP 文件失败。</translation>
+    </message>
+    <message>
+        <source>Warning word not read</source>
+        <translation>警告字未读到</translation>
+    </message>
+    <message>
+        <source>Work Mode not read</source>
+        <translation>工作模式未读到</translation>
+    </message>
+    <message>
+        <source>%1 not written (&quot;%2&quot;): %3</source>
+        <translation>%1 未写入（“%2”）：%3</translation>
+    </message>
+    <message>
+        <source>Opened without these entries, whose names are not plain table names:
+%1</source>
+        <translation>已打开，但以下条目被拒绝，其名称不是普通的表名：
+%1</translation>
     </message>
 </context>
 <context>

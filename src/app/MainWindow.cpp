@@ -602,8 +602,9 @@ void MainWindow::setLiveValueStale(uint od, bool stale)
     if (field->property("stale").toBool() == stale)
         return;
     field->setProperty("stale", stale);
-    // Grey like a read-only cell: the last value the drive gave, not a live one.
-    field->setStyleSheet(stale ? QStringLiteral("color:#A0A0A4;") : QString());
+    // Grey and italic, as the tables show a stale value: the last value the
+    // drive gave, not a live one.
+    field->setStyleSheet(stale ? QStringLiteral("color:#707070; font-style:italic;") : QString());
 }
 
 void MainWindow::showWriteRefused(uint od, QString text, QString reason)

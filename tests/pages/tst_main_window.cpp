@@ -378,36 +378,37 @@ private slots:
         Global *g = Global::getInstance();
         MySubject *subject = MySubject::getInstance();
         MainWindow w;
-        const auto isGrey = [&w](int field) {
+        const auto textColour = [&w](int field) {
             QLineEdit *edit = w.liveValueField(field);
             edit->ensurePolished();
-            return edit->palette().color(QPalette::Text) == QColor(QStringLiteral("#A0A0A4"));
+            return edit->palette().color(QPalette::Text);
         };
         g->connectState = 1;
         w.updateConnectionState();
         emit subject->updateData(0x604100, QStringLiteral("567"), true);
         emit subject->updateData(0x606C00, QStringLiteral("1000"), true);
-        QVERIFY(!isGrey(0));
-        QVERIFY(!isGrey(2));
+        const QColor live = textColour(0);
+        QCOMPARE(textColour(2), live);
 
+        // The strip may learn of the link's state by a signal or by looking.
         g->connectState = 0; // lost
         w.updateConnectionState();
-        QVERIFY(isGrey(0));
-        QVERIFY(isGrey(2));
+        QTRY_VERIFY(textColour(0) != live);
+        QTRY_VERIFY(textColour(2) != live);
         QVERIFY(!w.liveValueField(0)->text().isEmpty()); // the last value stays readable
 
         g->connectState = 1;
         w.updateConnectionState();
-        QVERIFY(isGrey(0)); // reconnected, but nothing new yet
+        QVERIFY(textColour(0) != live); // reconnected, but nothing new yet
         emit subject->updateData(0x604100, QStringLiteral("0x237"), false);
-        QVERIFY(isGrey(0)); // a refusal is not a fresh value
+        QVERIFY(textColour(0) != live); // a refusal is not a fresh value
         emit subject->updateData(0x604100, QStringLiteral("567"), true);
-        QVERIFY(!isGrey(0));
-        QVERIFY(isGrey(2));
+        QCOMPARE(textColour(0), live);
+        QVERIFY(textColour(2) != live);
 
         g->connectState = 2; // closed by the user
         w.updateConnectionState();
-        QVERIFY(isGrey(0));
+        QTRY_VERIFY(textColour(0) != live);
     }
 
     void refusedWritesShowInTheStatusBar()

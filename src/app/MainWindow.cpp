@@ -479,8 +479,9 @@ QMdiSubWindow *MainWindow::openPage(const QString &actionName)
     if (!page || !a)
         return nullptr;
     const QString title = page->title(*a);
+    // Found by title, as pages that share a title ("About") find each other.
     if (activateExistingSubWindow(title))
-        return getSubWindowByActionName(actionName);
+        return m_mdiArea->activeSubWindow();
 
     QWidget *widget = page->create(*this);
     QMdiSubWindow *sub = m_mdiArea->addSubWindow(widget);

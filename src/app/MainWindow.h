@@ -51,8 +51,9 @@ public:
     // Closes every sub-window; single-instance pages are kept.
     void closeAllSubWindows();
 
-    // Opens the page registered under an action name, or activates its
-    // sub-window when it is open already; null when no page is registered.
+    // Opens the page registered under an action name, or activates the
+    // sub-window of that title when one is open already; returns the
+    // sub-window shown, null when no page is registered.
     QMdiSubWindow *openPage(const QString &actionName);
     const PageRegistry &pages() const { return m_pages; }
     // Moves a sub-window into the visible MDI area, shrinking it where it is

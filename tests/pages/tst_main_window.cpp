@@ -216,17 +216,19 @@ private slots:
         }
     }
 
-    // "proj1" typed into the save dialog is saved as "proj1.zp".
+    // "proj1" typed into the save dialog is saved as "proj1.zp"; with no
+    // page open there is nothing to save and no dialog.
     void savedProjectsGetTheirExtension()
     {
         MainWindow w;
         w.show();
-        w.action(QStringLiteral("actionMotorSettings"))->trigger();
         const QString typed = m_install.path(QStringLiteral("proj1"));
         QFile::remove(typed + QStringLiteral(".zp"));
+        int dialogs = 0;
         QTimer answer;
         connect(&answer, &QTimer::timeout, this, [&] {
             QWidget *modal = QApplication::activeModalWidget();
+            dialogs += modal ? 1 : 0;
             if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
                 dialog->selectFile(typed);
                 QMetaObject::invokeMethod(dialog, "accept");
@@ -236,7 +238,13 @@ private slots:
         });
         answer.start(20);
         w.action(QStringLiteral("actionSave"))->trigger();
+        QTest::qWait(100);
+        QCOMPARE(dialogs, 0);
+
+        w.action(QStringLiteral("actionMotorSettings"))->trigger();
+        w.action(QStringLiteral("actionSave"))->trigger();
         answer.stop();
+        QVERIFY(dialogs >= 2); // the file dialog, then the success box
         QVERIFY(QFile::exists(typed + QStringLiteral(".zp")));
         QVERIFY(!QFile::exists(typed));
     }

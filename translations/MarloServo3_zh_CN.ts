@@ -162,6 +162,10 @@
         <source>Connection failed, please check device!</source>
         <translation>连接失败,请检查设备!</translation>
     </message>
+    <message>
+        <source>Drive ID &quot;%1&quot; is not valid: enter a number from 1 to %2.</source>
+        <translation>驱动器 ID“%1”无效：请输入 1 到 %2 之间的数字。</translation>
+    </message>
 </context>
 <context>
     <name>Global</name>
@@ -194,8 +198,60 @@
         <translation>此对象不可写。</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is not a value in unit %2.</source>
-        <translation>“%1”不是单位 %2 下的数值。</translation>
+        <source>unit %1 needs the value of %2, which the drive has not given.</source>
+        <translation>单位 %1 需要 %2 的值，但驱动器尚未给出。</translation>
+    </message>
+    <message>
+        <source>the formula of unit %1 does not evaluate: %2.</source>
+        <translation>单位 %1 的公式无法计算：%2。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a whole number.</source>
+        <translation>“%1”不是整数。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a number.</source>
+        <translation>“%1”不是数字。</translation>
+    </message>
+    <message>
+        <source>%1 is out of range: %2 takes %3 to %4.</source>
+        <translation>%1 超出范围：%2 的取值为 %3 到 %4。</translation>
+    </message>
+    <message>
+        <source>%1 is out of range: %2 takes %3 to %4 in HEX.</source>
+        <translation>%1 超出范围：%2 的取值为 %3 到 %4（十六进制）。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is out of range: %2 takes %3 characters at most.</source>
+        <translation>“%1”超出范围：%2 最多 %3 个字符。</translation>
+    </message>
+    <message>
+        <source>%1 %2 is out of range: %3 takes %4 to %5 %2.</source>
+        <translation>%1 %2 超出范围：%3 的取值为 %4 到 %5 %2。</translation>
+    </message>
+    <message>
+        <source>%1 %2 is out of range: %3 takes %4 to %5 (raw).</source>
+        <translation>%1 %2 超出范围：%3 的取值为 %4 到 %5（原始值）。</translation>
+    </message>
+    <message>
+        <source>object %1 is not in the parameter database.</source>
+        <translation>对象 %1 不在参数数据库中。</translation>
+    </message>
+    <message>
+        <source>object %1 (%2) holds no number.</source>
+        <translation>对象 %1（%2）不含数值。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a hexadecimal number.</source>
+        <translation>“%1”不是十六进制数。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a Latin-1 character.</source>
+        <translation>“%1”不是 Latin-1 字符。</translation>
+    </message>
+    <message>
+        <source>unit String shows text; it does not convert to a number.</source>
+        <translation>单位 String 显示文本，不能转换为数字。</translation>
     </message>
 </context>
 <context>
@@ -560,6 +616,17 @@
     </message>
 </context>
 <context>
+    <name>MyObserver</name>
+    <message>
+        <source>The drive refused to read this object: %1</source>
+        <translation>驱动器拒绝读取此对象：%1</translation>
+    </message>
+    <message>
+        <source>Not a live value: the link to the drive is closed.</source>
+        <translation>不是实时值：与驱动器的连接已关闭。</translation>
+    </message>
+</context>
+<context>
     <name>SpecialistTable</name>
     <message>
         <source>Index</source>
@@ -592,6 +659,14 @@
     <message>
         <source>Help</source>
         <translation>帮助</translation>
+    </message>
+    <message>
+        <source>Not a live value: the link to the drive is closed.</source>
+        <translation>不是实时值：与驱动器的连接已关闭。</translation>
+    </message>
+    <message>
+        <source>The drive refused to read this object: %1</source>
+        <translation>驱动器拒绝读取此对象：%1</translation>
     </message>
 </context>
 <context>

@@ -73,15 +73,15 @@
     </message>
     <message>
         <source>--port for chuangxin is the channel 1 or 2, got &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>chuangxin 的 --port 是通道 1 或 2，收到的是“%1”</translation>
     </message>
     <message>
         <source>cannot open CAN link %1 on %2 at %3 kbit/s</source>
-        <translation type="unfinished"></translation>
+        <translation>无法以 %3 kbit/s 在 %2 上打开 CAN 连接 %1</translation>
     </message>
     <message>
         <source>unknown link &quot;%1&quot; (rs232, rs485, peak, chuangxin, socketcan)</source>
-        <translation type="unfinished"></translation>
+        <translation>未知连接“%1”（rs232、rs485、peak、chuangxin、socketcan）</translation>
     </message>
 </context>
 <context>
@@ -162,6 +162,10 @@
         <source>Connection failed, please check device!</source>
         <translation>连接失败,请检查设备!</translation>
     </message>
+    <message>
+        <source>Drive ID &quot;%1&quot; is not valid: enter a number from 1 to %2.</source>
+        <translation>驱动器 ID“%1”无效：请输入 1 到 %2 之间的数字。</translation>
+    </message>
 </context>
 <context>
     <name>Global</name>
@@ -184,6 +188,70 @@
     <message>
         <source>&lt;font color=&apos;red&apos;&gt; Error &lt;/font&gt;</source>
         <translation>&lt;font color=&apos;red&apos;&gt; 错误 &lt;/font&gt;</translation>
+    </message>
+    <message>
+        <source>The drive is not connected.</source>
+        <translation>驱动器未连接。</translation>
+    </message>
+    <message>
+        <source>This object cannot be written.</source>
+        <translation>此对象不可写。</translation>
+    </message>
+    <message>
+        <source>unit %1 needs the value of %2, which the drive has not given.</source>
+        <translation>单位 %1 需要 %2 的值，但驱动器尚未给出。</translation>
+    </message>
+    <message>
+        <source>the formula of unit %1 does not evaluate: %2.</source>
+        <translation>单位 %1 的公式无法计算：%2。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a whole number.</source>
+        <translation>“%1”不是整数。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a number.</source>
+        <translation>“%1”不是数字。</translation>
+    </message>
+    <message>
+        <source>%1 is out of range: %2 takes %3 to %4.</source>
+        <translation>%1 超出范围：%2 的取值为 %3 到 %4。</translation>
+    </message>
+    <message>
+        <source>%1 is out of range: %2 takes %3 to %4 in HEX.</source>
+        <translation>%1 超出范围：%2 的取值为 %3 到 %4（十六进制）。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is out of range: %2 takes %3 characters at most.</source>
+        <translation>“%1”超出范围：%2 最多 %3 个字符。</translation>
+    </message>
+    <message>
+        <source>%1 %2 is out of range: %3 takes %4 to %5 %2.</source>
+        <translation>%1 %2 超出范围：%3 的取值为 %4 到 %5 %2。</translation>
+    </message>
+    <message>
+        <source>%1 %2 is out of range: %3 takes %4 to %5 (raw).</source>
+        <translation>%1 %2 超出范围：%3 的取值为 %4 到 %5（原始值）。</translation>
+    </message>
+    <message>
+        <source>object %1 is not in the parameter database.</source>
+        <translation>对象 %1 不在参数数据库中。</translation>
+    </message>
+    <message>
+        <source>object %1 (%2) holds no number.</source>
+        <translation>对象 %1（%2）不含数值。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a hexadecimal number.</source>
+        <translation>“%1”不是十六进制数。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a Latin-1 character.</source>
+        <translation>“%1”不是 Latin-1 字符。</translation>
+    </message>
+    <message>
+        <source>unit String shows text; it does not convert to a number.</source>
+        <translation>单位 String 显示文本，不能转换为数字。</translation>
     </message>
 </context>
 <context>
@@ -231,10 +299,6 @@
     <message>
         <source>Load Firmware</source>
         <translation>固件下载</translation>
-    </message>
-    <message>
-        <source>Driver Propeties</source>
-        <translation>驱动器属性</translation>
     </message>
     <message>
         <source>Motor Settings</source>
@@ -409,7 +473,7 @@
         <translation>ECAN配置</translation>
     </message>
     <message>
-        <source>Pannel Menu</source>
+        <source>Panel Menu</source>
         <translation>面板菜单</translation>
     </message>
     <message>
@@ -459,10 +523,6 @@
     <message>
         <source>%1 Specialist</source>
         <translation>%1 专家</translation>
-    </message>
-    <message>
-        <source>Basic Operation Specialist</source>
-        <translation>基本操作 专家</translation>
     </message>
     <message>
         <source>Warning %1</source>
@@ -536,6 +596,35 @@
         <source>Failed to open the ZP file.</source>
         <translation>打开 ZP 文件失败。</translation>
     </message>
+    <message>
+        <source>Warning word not read</source>
+        <translation>警告字未读到</translation>
+    </message>
+    <message>
+        <source>Work Mode not read</source>
+        <translation>工作模式未读到</translation>
+    </message>
+    <message>
+        <source>%1 not written (&quot;%2&quot;): %3</source>
+        <translation>%1 未写入（“%2”）：%3</translation>
+    </message>
+    <message>
+        <source>Opened without these entries, whose names are not plain table names:
+%1</source>
+        <translation>已打开，但以下条目被拒绝，其名称不是普通的表名：
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>MyObserver</name>
+    <message>
+        <source>The drive refused to read this object: %1</source>
+        <translation>驱动器拒绝读取此对象：%1</translation>
+    </message>
+    <message>
+        <source>Not a live value: the link to the drive is closed.</source>
+        <translation>不是实时值：与驱动器的连接已关闭。</translation>
+    </message>
 </context>
 <context>
     <name>SpecialistTable</name>
@@ -570,6 +659,14 @@
     <message>
         <source>Help</source>
         <translation>帮助</translation>
+    </message>
+    <message>
+        <source>Not a live value: the link to the drive is closed.</source>
+        <translation>不是实时值：与驱动器的连接已关闭。</translation>
+    </message>
+    <message>
+        <source>The drive refused to read this object: %1</source>
+        <translation>驱动器拒绝读取此对象：%1</translation>
     </message>
 </context>
 <context>

@@ -5,7 +5,7 @@
 //   bench_app [--minutes M] [--cpu-seconds S]
 //     M: how long the table is polled (default 10; the memory figures need minutes)
 //     S: the CPU figure's window, after 3 s of settling (default 20)
-#include "app/IniSettings.h"
+#include "settings/IniSettings.h"
 #include "app/MainWindow.h"
 #include "comm/CommDialog.h"
 #include "comm/RS232Protocol.h"

@@ -1,7 +1,8 @@
 #include "MainWindow.h"
 
-#include "IniSettings.h"
-#include "MyLinguist.h"
+#include "settings/IniSettings.h"
+#include "settings/MyLinguist.h"
+#include "ProjectFile.h"
 #include "SwitchModePasswordDialog.h"
 #include "comm/CommDialog.h"
 #include "dictionary/Global.h"
@@ -9,7 +10,6 @@
 #include "views/MyLineEdit.h"
 #include "views/MyObserver.h"
 #include "views/SpecialistTable.h"
-#include "views/UnitComboBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,7 +32,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSettings>
-#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -39,11 +39,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <cstdio>
 
 namespace {
-// What an action does in this build.
-enum class Kind { Table, Page, Unavailable };
+// A command is handled by the main window itself; a page action opens the
+// page registered under its name (PageRegistry).
+enum class Kind { Command, Page };
 
 struct ActionDef
 {
@@ -54,56 +54,56 @@ struct ActionDef
     Kind kind;
 };
 
-// Menu and tool bar content, in menu order. Pages that this build does not
-// have yet keep their place but stay disabled.
+// Menu and tool bar content, in menu order. Page actions whose page is not
+// registered keep their place but stay disabled.
 const ActionDef kActions[] = {
-    {"actionNew", QT_TRANSLATE_NOOP("MainWindow", "New"), "new", "&File", Kind::Page},
-    {"actionOpen", QT_TRANSLATE_NOOP("MainWindow", "Open"), "open", "&File", Kind::Page},
-    {"actionSave", QT_TRANSLATE_NOOP("MainWindow", "Save"), "save32x32", "&File", Kind::Page},
+    {"actionNew", QT_TRANSLATE_NOOP("MainWindow", "New"), "new", "&File", Kind::Command},
+    {"actionOpen", QT_TRANSLATE_NOOP("MainWindow", "Open"), "open", "&File", Kind::Command},
+    {"actionSave", QT_TRANSLATE_NOOP("MainWindow", "Save"), "save32x32", "&File", Kind::Command},
     {"actionCommSetting", QT_TRANSLATE_NOOP("MainWindow", "Settings"), "setting", "&Communication", Kind::Page},
-    {"actionDigital_In", QT_TRANSLATE_NOOP("MainWindow", "Digital In"), "IO_in", "&Driver", Kind::Unavailable},
-    {"actionDigital_Out", QT_TRANSLATE_NOOP("MainWindow", "Digital Out"), "IO_out", "&Driver", Kind::Unavailable},
-    {"actionScope", QT_TRANSLATE_NOOP("MainWindow", "Scope"), "scope", "&Driver", Kind::Unavailable},
-    {"actionError_Display", QT_TRANSLATE_NOOP("MainWindow", "Error Display"), "gray", "&Driver", Kind::Unavailable},
-    {"actionError_History", QT_TRANSLATE_NOOP("MainWindow", "Error History"), "", "&Driver", Kind::Unavailable},
-    {"actionInit_Save_Reboot", QT_TRANSLATE_NOOP("MainWindow", "Init Save Reboot"), "", "&Driver", Kind::Unavailable},
-    {"actionLoad_Firmware", QT_TRANSLATE_NOOP("MainWindow", "Load Firmware"), "", "&Driver", Kind::Unavailable},
-    {"actionDriver_Properties", QT_TRANSLATE_NOOP("MainWindow", "Driver Propeties"), "", "&Driver", Kind::Page},
-    {"actionMotorSettings", QT_TRANSLATE_NOOP("MainWindow", "Motor Settings"), "", "&Motor", Kind::Table},
-    {"actionBasicOperationSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Basic Operation"), "", "&Specialist", Kind::Table},
-    {"actionPositionLoopSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Position Loop"), "", "&Specialist/Control Loops", Kind::Table},
-    {"actionVelocityLoopSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Velocity Loop"), "", "&Specialist/Control Loops", Kind::Table},
-    {"actionCurrentLoopSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Current Loop"), "", "&Specialist/Control Loops", Kind::Table},
-    {"actionPulseModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Pulse Mode"), "", "&Specialist/Control Modes", Kind::Table},
-    {"actionAnalogVelocityModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Analog Velocity Mode"), "", "&Specialist/Control Modes", Kind::Table},
-    {"actionAnalogTorqueModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Analog Torque Mode"), "", "&Specialist/Control Modes", Kind::Table},
-    {"actionDINPositionModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "DIN Position mode"), "", "&Specialist/Control Modes", Kind::Table},
-    {"actionDINVelocityModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "DIN Velocity Mode"), "", "&Specialist/Control Modes", Kind::Table},
-    {"actionHomingModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Homing Mode"), "", "&Specialist/Control Modes", Kind::Table},
-    {"actionAutoTuningSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Auto Tuning"), "", "&Specialist/Control Modes", Kind::Table},
-    {"actionAutoReverseSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Auto Reverse"), "", "&Specialist/Control Modes", Kind::Table},
-    {"actionHomingDefinitionSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Homing Definition"), "", "&Specialist/Control Modes", Kind::Unavailable},
-    {"actionPositionTableModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Position Table Mode"), "", "&Specialist/Control Modes", Kind::Unavailable},
-    {"actionDriverConfigurationSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Driver Configuration"), "", "&Specialist", Kind::Table},
-    {"actionTPDO", QT_TRANSLATE_NOOP("MainWindow", "TPDO"), "", "&Specialist/ECAN Configuration", Kind::Unavailable},
-    {"actionRPDO", QT_TRANSLATE_NOOP("MainWindow", "RPDO"), "", "&Specialist/ECAN Configuration", Kind::Unavailable},
-    {"actionECANSettings", QT_TRANSLATE_NOOP("MainWindow", "ECAN Settings"), "", "&Specialist/ECAN Configuration", Kind::Table},
-    {"actionF002Specialist", QT_TRANSLATE_NOOP("MainWindow", "(F002)Control Loop Setting"), "", "&Specialist/Pannel Menu", Kind::Table},
-    {"actionF003Specialist", QT_TRANSLATE_NOOP("MainWindow", "(F003)DI DO && Operation Mode Setting"), "", "&Specialist/Pannel Menu", Kind::Table},
-    {"actionF004Specialist", QT_TRANSLATE_NOOP("MainWindow", "(F004)Motor Setting"), "", "&Specialist/Pannel Menu", Kind::Table},
-    {"actionF005Specialist", QT_TRANSLATE_NOOP("MainWindow", "(F005)Controller Setting"), "", "&Specialist/Pannel Menu", Kind::Table},
-    {"actionChinese", "中文", "", "&Tools/Language", Kind::Page},
-    {"actionEnglish", "English", "", "&Tools/Language", Kind::Page},
-    {"actionDCF_Converter", QT_TRANSLATE_NOOP("MainWindow", "DCF Converter"), "out", "&Tools", Kind::Unavailable},
-    {"actionR_W_Driver_Configuration", QT_TRANSLATE_NOOP("MainWindow", "R/W Driver Configuration"), "", "&Tools", Kind::Unavailable},
-    {"actionChange_Dat", QT_TRANSLATE_NOOP("MainWindow", "Change Dat"), "", "&Tools", Kind::Unavailable},
-    {"actionSwitchMode", QT_TRANSLATE_NOOP("MainWindow", "Dev Mode"), "", "&Tools", Kind::Page},
-    {"actionAbout", QT_TRANSLATE_NOOP("MainWindow", "About"), "", "&Help", Kind::Unavailable},
-    {"actionObject_Dictionary", QT_TRANSLATE_NOOP("MainWindow", "Object Dictionary"), "dictionary", "&Help", Kind::Unavailable},
-    {"actionErrorCode", QT_TRANSLATE_NOOP("MainWindow", "ErrorCode"), "", "&Help", Kind::Page},
-    {"actionModBusList", QT_TRANSLATE_NOOP("MainWindow", "ModBusList"), "", "&Help", Kind::Unavailable},
-    {"actionCheck_Update", QT_TRANSLATE_NOOP("MainWindow", "Check Update"), "", "&Help", Kind::Unavailable},
-    {"actionAbout_DCF", QT_TRANSLATE_NOOP("MainWindow", "About "), "info", "", Kind::Unavailable},
+    {"actionDigital_In", QT_TRANSLATE_NOOP("MainWindow", "Digital In"), "IO_in", "&Driver", Kind::Page},
+    {"actionDigital_Out", QT_TRANSLATE_NOOP("MainWindow", "Digital Out"), "IO_out", "&Driver", Kind::Page},
+    {"actionScope", QT_TRANSLATE_NOOP("MainWindow", "Scope"), "scope", "&Driver", Kind::Page},
+    {"actionError_Display", QT_TRANSLATE_NOOP("MainWindow", "Error Display"), "gray", "&Driver", Kind::Page},
+    {"actionError_History", QT_TRANSLATE_NOOP("MainWindow", "Error History"), "", "&Driver", Kind::Page},
+    {"actionInit_Save_Reboot", QT_TRANSLATE_NOOP("MainWindow", "Init Save Reboot"), "", "&Driver", Kind::Page},
+    {"actionLoad_Firmware", QT_TRANSLATE_NOOP("MainWindow", "Load Firmware"), "", "&Driver", Kind::Page},
+    {"actionDriver_Properties", QT_TRANSLATE_NOOP("MainWindow", "Driver Properties"), "", "&Driver", Kind::Page},
+    {"actionMotorSettings", QT_TRANSLATE_NOOP("MainWindow", "Motor Settings"), "", "&Motor", Kind::Page},
+    {"actionBasicOperationSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Basic Operation"), "", "&Specialist", Kind::Page},
+    {"actionPositionLoopSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Position Loop"), "", "&Specialist/Control Loops", Kind::Page},
+    {"actionVelocityLoopSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Velocity Loop"), "", "&Specialist/Control Loops", Kind::Page},
+    {"actionCurrentLoopSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Current Loop"), "", "&Specialist/Control Loops", Kind::Page},
+    {"actionPulseModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Pulse Mode"), "", "&Specialist/Control Modes", Kind::Page},
+    {"actionAnalogVelocityModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Analog Velocity Mode"), "", "&Specialist/Control Modes", Kind::Page},
+    {"actionAnalogTorqueModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Analog Torque Mode"), "", "&Specialist/Control Modes", Kind::Page},
+    {"actionDINPositionModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "DIN Position mode"), "", "&Specialist/Control Modes", Kind::Page},
+    {"actionDINVelocityModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "DIN Velocity Mode"), "", "&Specialist/Control Modes", Kind::Page},
+    {"actionHomingModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Homing Mode"), "", "&Specialist/Control Modes", Kind::Page},
+    {"actionAutoTuningSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Auto Tuning"), "", "&Specialist/Control Modes", Kind::Page},
+    {"actionAutoReverseSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Auto Reverse"), "", "&Specialist/Control Modes", Kind::Page},
+    {"actionHomingDefinitionSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Homing Definition"), "", "&Specialist/Control Modes", Kind::Page},
+    {"actionPositionTableModeSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Position Table Mode"), "", "&Specialist/Control Modes", Kind::Page},
+    {"actionDriverConfigurationSpecialist", QT_TRANSLATE_NOOP("MainWindow", "Driver Configuration"), "", "&Specialist", Kind::Page},
+    {"actionTPDO", QT_TRANSLATE_NOOP("MainWindow", "TPDO"), "", "&Specialist/ECAN Configuration", Kind::Page},
+    {"actionRPDO", QT_TRANSLATE_NOOP("MainWindow", "RPDO"), "", "&Specialist/ECAN Configuration", Kind::Page},
+    {"actionECANSettings", QT_TRANSLATE_NOOP("MainWindow", "ECAN Settings"), "", "&Specialist/ECAN Configuration", Kind::Page},
+    {"actionF002Specialist", QT_TRANSLATE_NOOP("MainWindow", "(F002)Control Loop Setting"), "", "&Specialist/Panel Menu", Kind::Page},
+    {"actionF003Specialist", QT_TRANSLATE_NOOP("MainWindow", "(F003)DI DO && Operation Mode Setting"), "", "&Specialist/Panel Menu", Kind::Page},
+    {"actionF004Specialist", QT_TRANSLATE_NOOP("MainWindow", "(F004)Motor Setting"), "", "&Specialist/Panel Menu", Kind::Page},
+    {"actionF005Specialist", QT_TRANSLATE_NOOP("MainWindow", "(F005)Controller Setting"), "", "&Specialist/Panel Menu", Kind::Page},
+    {"actionChinese", "中文", "", "&Tools/Language", Kind::Command},
+    {"actionEnglish", "English", "", "&Tools/Language", Kind::Command},
+    {"actionDCF_Converter", QT_TRANSLATE_NOOP("MainWindow", "DCF Converter"), "out", "&Tools", Kind::Page},
+    {"actionR_W_Driver_Configuration", QT_TRANSLATE_NOOP("MainWindow", "R/W Driver Configuration"), "", "&Tools", Kind::Page},
+    {"actionChange_Dat", QT_TRANSLATE_NOOP("MainWindow", "Change Dat"), "", "&Tools", Kind::Page},
+    {"actionSwitchMode", QT_TRANSLATE_NOOP("MainWindow", "Dev Mode"), "", "&Tools", Kind::Command},
+    {"actionAbout", QT_TRANSLATE_NOOP("MainWindow", "About"), "", "&Help", Kind::Page},
+    {"actionObject_Dictionary", QT_TRANSLATE_NOOP("MainWindow", "Object Dictionary"), "dictionary", "&Help", Kind::Page},
+    {"actionErrorCode", QT_TRANSLATE_NOOP("MainWindow", "ErrorCode"), "", "&Help", Kind::Command},
+    {"actionModBusList", QT_TRANSLATE_NOOP("MainWindow", "ModBusList"), "", "&Help", Kind::Page},
+    {"actionCheck_Update", QT_TRANSLATE_NOOP("MainWindow", "Check Update"), "", "&Help", Kind::Page},
+    {"actionAbout_DCF", QT_TRANSLATE_NOOP("MainWindow", "About "), "info", "", Kind::Page},
 };
 
 const char *const kMenuOrder[] = {QT_TRANSLATE_NOOP("MainWindow", "&File"), QT_TRANSLATE_NOOP("MainWindow", "&Communication"),
@@ -112,7 +112,7 @@ const char *const kMenuOrder[] = {QT_TRANSLATE_NOOP("MainWindow", "&File"), QT_T
                                   QT_TRANSLATE_NOOP("MainWindow", "&Help")};
 // Sub-menu titles, for the translation tools.
 [[maybe_unused]] const char *const kSubMenus[] = {QT_TRANSLATE_NOOP("MainWindow", "Control Loops"), QT_TRANSLATE_NOOP("MainWindow", "Control Modes"),
-                                 QT_TRANSLATE_NOOP("MainWindow", "ECAN Configuration"), QT_TRANSLATE_NOOP("MainWindow", "Pannel Menu"),
+                                 QT_TRANSLATE_NOOP("MainWindow", "ECAN Configuration"), QT_TRANSLATE_NOOP("MainWindow", "Panel Menu"),
                                  QT_TRANSLATE_NOOP("MainWindow", "Language")};
 
 const char *const kToolBarActions[] = {"actionNew", "actionOpen", "actionSave", "actionCommSetting", "|connect",
@@ -138,6 +138,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     initPictures();
     setObjectName(QStringLiteral("MainWindow"));
+    registerPages(m_pages);
     buildActions();
     buildCentralArea();
     buildMenus();
@@ -187,20 +188,18 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(linguist, &MyLinguist::sigLanguageChanged, this, &MainWindow::changeLanguage);
     connect(comm, &CommDialog::commSignal, this, &MainWindow::updateConnectionState);
     connect(this, &MainWindow::sigConnectClicked, comm, &CommDialog::dealConnect);
-    connect(MySubject::getInstance(), &MySubject::updateData, this,
-            [this](uint od, const QString &text, bool) { dealReceiveData(od, text); });
+    connect(MySubject::getInstance(), &MySubject::updateData, this, &MainWindow::dealReceiveData);
+    connect(g, &Global::sigWriteRefused, this, &MainWindow::showWriteRefused);
 
-    for (const ActionDef &def : kActions) {
-        QAction *a = m_actions.value(QLatin1String(def.name));
-        if (def.kind == Kind::Table)
-            connect(a, &QAction::triggered, this, &MainWindow::actionSpecialist_triggered_slot);
+    for (const QString &name : m_pages.actionNames()) {
+        if (QAction *a = action(name))
+            connect(a, &QAction::triggered, this, [this, name] { openPage(name); });
+        else
+            qWarning() << "A page is registered for an action the window does not have:" << name;
     }
     connect(action(QStringLiteral("actionNew")), &QAction::triggered, this, &MainWindow::on_actionNew_triggered);
     connect(action(QStringLiteral("actionOpen")), &QAction::triggered, this, &MainWindow::on_actionOpen_triggered);
     connect(action(QStringLiteral("actionSave")), &QAction::triggered, this, &MainWindow::on_actionSave_triggered);
-    connect(action(QStringLiteral("actionCommSetting")), &QAction::triggered, this, &MainWindow::on_actionCommSetting_triggered);
-    connect(action(QStringLiteral("actionDriver_Properties")), &QAction::triggered, this,
-            &MainWindow::on_actionDriver_Properties_triggered);
     connect(action(QStringLiteral("actionChinese")), &QAction::triggered, this, &MainWindow::on_actionChinese_triggered);
     connect(action(QStringLiteral("actionEnglish")), &QAction::triggered, this, &MainWindow::on_actionEnglish_triggered);
     connect(action(QStringLiteral("actionSwitchMode")), &QAction::triggered, this, &MainWindow::on_actionSwitchMode_triggered);
@@ -222,6 +221,10 @@ MainWindow::~MainWindow()
     // The sub-windows outlive the registry while the window is taken down.
     for (QMdiSubWindow *sub : m_subWindowToActionName.keys())
         disconnect(sub, nullptr, this, nullptr);
+    // Single-instance pages live until the process ends: they leave with
+    // their sub-windows' frames, not with them.
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList())
+        releaseSingleInstancePage(sub);
 }
 
 QAction *MainWindow::action(const QString &objectName) const
@@ -236,8 +239,9 @@ void MainWindow::buildActions()
         a->setObjectName(QLatin1String(def.name));
         if (*def.icon)
             a->setIcon(pictureIcon(def.icon));
-        a->setEnabled(def.kind != Kind::Unavailable);
-        if (def.kind == Kind::Unavailable)
+        const bool available = def.kind == Kind::Command || m_pages.contains(a->objectName());
+        a->setEnabled(available);
+        if (!available)
             a->setStatusTip(tr("Not available in this version"));
         m_actions.insert(a->objectName(), a);
         m_actionTexts.append({a, QByteArray(def.text)});
@@ -353,9 +357,8 @@ void MainWindow::buildCentralArea()
 
 void MainWindow::registerOD()
 {
-    const quint32 ods[] = {0x604100, 0x606400, 0x606C00, 0x607800};
-    for (int i = 0; i < 4; ++i)
-        m_observer->bindWidgets(ods[i], m_valueFields.at(i), m_unitBoxes.at(i));
+    for (int i = 0; i < m_liveValueODs.size(); ++i)
+        m_observer->bindWidgets(m_liveValueODs.at(i), m_valueFields.at(i), m_unitBoxes.at(i));
 }
 
 void MainWindow::retranslate()
@@ -400,22 +403,23 @@ void MainWindow::changeLanguage()
         chinese->setText(QStringLiteral("中文"));
         english->setText(QStringLiteral("*English"));
     }
-    // Titles of the open pages follow the language.
-    for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
-        if (auto *table = qobject_cast<SpecialistTable *>(sub->widget())) {
-            table->changeLanguage();
-            const QString actionName = getActionNameBySubWindow(sub);
-            if (actionName == QLatin1String("actionDriver_Properties"))
-                sub->setWindowTitle(tr("Driver Properties"));
-            else if (QAction *a = action(actionName))
-                sub->setWindowTitle(tr("%1 Specialist").arg(QString(a->text()).remove(QLatin1Char('&'))));
-            table->setWindowTitle(sub->windowTitle());
-        } else if (sub->widget() == CommDialog::getInstance()) {
-            sub->setWindowTitle(tr("Settings"));
-        }
-    }
+    retranslatePages();
     if (m_connectButton)
         updateConnectionState();
+}
+
+void MainWindow::retranslatePages()
+{
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
+        const QString actionName = getActionNameBySubWindow(sub);
+        const PageRegistration *page = m_pages.find(actionName);
+        QAction *a = action(actionName);
+        if (!page || !a)
+            continue;
+        sub->setWindowTitle(page->title(*a));
+        if (page->retranslate && sub->widget())
+            page->retranslate(*sub->widget());
+    }
 }
 
 void MainWindow::on_actionChinese_triggered()
@@ -468,99 +472,72 @@ QString MainWindow::getActionNameBySubWindow(QMdiSubWindow *subWindow) const
     return m_subWindowToActionName.value(subWindow);
 }
 
-QString MainWindow::tableNameOfAction(const QString &actionName)
+QMdiSubWindow *MainWindow::openPage(const QString &actionName)
 {
-    QString name = actionName;
-    if (name.startsWith(QLatin1String("action")))
-        name.remove(0, 6);
-    const int specialist = name.indexOf(QLatin1String("Specialist"));
-    if (specialist >= 0)
-        name.truncate(specialist);
-    return name;
-}
-
-void MainWindow::actionSpecialist_triggered_slot()
-{
-    qDebug() << "actionSpecialist_triggered_slot";
-    auto *a = qobject_cast<QAction *>(sender());
-    if (!a)
-        return;
-    const QString title = tr("%1 Specialist").arg(QString(a->text()).remove(QLatin1Char('&')));
+    const PageRegistration *page = m_pages.find(actionName);
+    QAction *a = action(actionName);
+    if (!page || !a)
+        return nullptr;
+    const QString title = page->title(*a);
+    // Found by title, as pages that share a title ("About") find each other.
     if (activateExistingSubWindow(title))
-        return;
-    openTable(title, tableNameOfAction(a->objectName()), a->objectName());
-}
+        return m_mdiArea->activeSubWindow();
 
-void MainWindow::on_actionDriver_Properties_triggered()
-{
-    const QString title = tr("Driver Properties");
-    if (activateExistingSubWindow(title))
-        return;
-    openTable(title, QStringLiteral("Driver_Properties").remove(QLatin1Char('_')), QStringLiteral("actionDriver_Properties"));
-}
-
-QMdiSubWindow *MainWindow::openTable(const QString &title, const QString &tableName, const QString &actionName)
-{
-    auto *table = new SpecialistTable(tableName);
-    table->setWindowTitle(title);
-    QMdiSubWindow *sub = m_mdiArea->addSubWindow(table);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
+    QWidget *widget = page->create(*this);
+    QMdiSubWindow *sub = m_mdiArea->addSubWindow(widget);
+    if (!page->singleInstance)
+        sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(QIcon(QStringLiteral(":/Pictures/marlomain.svg")));
     sub->setWindowTitle(title);
-    connect(table->tableModel(), &QAbstractItemModel::rowsInserted, this, [this, table] { resizeSubWindow(table); });
-    connect(table->tableModel(), &QAbstractItemModel::rowsRemoved, this, [this, table] { resizeSubWindow(table); });
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, table, [table, sub](QMdiSubWindow *active) {
-        if (active == sub)
-            QMetaObject::invokeMethod(table, "updateTable");
-    });
     sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMaximizeButtonHint);
+    if (page->setUp)
+        page->setUp(*this, *sub, *widget);
     sub->show();
     insertSubWindowToActionHash(sub, actionName);
-    resizeSubWindow(table);
+    placeInsideArea(sub);
     return sub;
 }
 
-void MainWindow::resizeSubWindow(SpecialistTable *table)
+void MainWindow::placeInsideArea(QMdiSubWindow *sub)
 {
-    auto *sub = qobject_cast<QMdiSubWindow *>(table->parentWidget());
-    if (!sub)
-        return;
-    int width = 493;
-    if (sub->windowTitle() == tr("Basic Operation Specialist"))
-        width = 533;
-    else if (sub->windowTitle() == tr("Driver Properties"))
-        width = 580;
-    const int rows = qMin(table->tableModel()->rowCount(), 27);
-    const int height = rows * 23 + 83;
-    table->resize(width, height);
-    sub->resize(width, height);
+    if (!m_mdiArea->isVisible())
+        return; // nothing to fit into yet
+    // The area's size follows the window only once the layouts have run.
+    layout()->activate();
+    centralWidget()->layout()->activate();
+    const QRect area = m_mdiArea->viewport()->rect();
+    QRect frame = sub->geometry();
+    frame.setWidth(qMin(frame.width(), area.width()));
+    frame.setHeight(qMin(frame.height(), area.height()));
+    if (frame.right() > area.right())
+        frame.moveRight(area.right());
+    if (frame.bottom() > area.bottom())
+        frame.moveBottom(area.bottom());
+    frame.moveTopLeft(QPoint(qMax(frame.left(), area.left()), qMax(frame.top(), area.top())));
+    if (frame != sub->geometry())
+        sub->setGeometry(frame);
 }
 
 void MainWindow::on_actionCommSetting_triggered()
 {
-    const QString title = tr("Settings");
-    if (activateExistingSubWindow(title)) {
-        qDebug() << "Settings is already open";
-        return;
-    }
-    CommDialog *dialog = CommDialog::getInstance();
-    QMdiSubWindow *sub = m_mdiArea->addSubWindow(dialog);
-    sub->setWindowIcon(QIcon(QStringLiteral(":/Pictures/marlomain.svg")));
-    sub->setWindowTitle(title);
-    sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMaximizeButtonHint);
-    dialog->show();
-    sub->show();
-    sub->adjustSize();
-    insertSubWindowToActionHash(sub, QStringLiteral("actionCommSetting"));
+    openPage(QStringLiteral("actionCommSetting"));
 }
 
-void MainWindow::dealReceiveData(uint od, QString strData)
+void MainWindow::dealReceiveData(uint od, QString strData, bool isReadSuccess)
 {
     // Only Global's atomic flags are used here; the request lock is not
     // taken, so that values reach the window without waiting for the link.
+    // A refused read (strData is then the drive's reason) never stands for
+    // a value: nothing it would decide is decided on it.
     Global *g = Global::getInstance();
+    if (isReadSuccess)
+        setLiveValueStale(od, false);
     switch (od) {
     case 0x100A00: {
+        if (!isReadSuccess) {
+            qDebug() << "Software Version not read:" << strData;
+            break; // the choice waits for a version the drive gives
+        }
         if (g->datChecked)
             break;
         g->datChecked = true;
@@ -575,25 +552,68 @@ void MainWindow::dealReceiveData(uint od, QString strData)
     }
     case 0x260100:
     case 0x260200:
-        updateErrorState(od, strData);
+        if (isReadSuccess)
+            updateErrorState(od, strData);
+        else
+            forgetErrorState(od);
         break;
     case 0x260501:
-        g->errorMask1 = strData.toInt();
+        if (isReadSuccess)
+            g->errorMask1 = strData.toInt();
         break;
     case 0x260504:
-        g->errorMask2 = strData.toInt();
+        if (isReadSuccess)
+            g->errorMask2 = strData.toInt();
         break;
     case 0x268000:
-        m_pushButtonWarningWord->setText(strData.toLongLong() == 0 ? tr("No Warning") : tr("Warning %1").arg(strData));
+        if (isReadSuccess)
+            m_pushButtonWarningWord->setText(strData.toLongLong() == 0 ? tr("No Warning") : tr("Warning %1").arg(strData));
+        else
+            m_pushButtonWarningWord->setText(tr("Warning word not read"));
+        m_pushButtonWarningWord->setToolTip(isReadSuccess ? QString() : strData);
         m_pushButtonWarningWord->show();
         break;
     case 0x606100:
-        m_pushButtonWorkMode->setText(tr("Work Mode %1").arg(strData));
+        m_pushButtonWorkMode->setText(isReadSuccess ? tr("Work Mode %1").arg(strData) : tr("Work Mode not read"));
+        m_pushButtonWorkMode->setToolTip(isReadSuccess ? QString() : strData);
         m_pushButtonWorkMode->show();
         break;
     default:
         break;
     }
+}
+
+void MainWindow::forgetErrorState(uint od)
+{
+    // The word is unknown again: the icon says so until both words are read.
+    Global *g = Global::getInstance();
+    if (od == 0x260100)
+        g->errorState1 = Global::kErrorStateUnread;
+    else
+        g->errorState2 = Global::kErrorStateUnread;
+    setErrorDisplayIcon("gray");
+}
+
+void MainWindow::setLiveValueStale(uint od, bool stale)
+{
+    const int i = m_liveValueODs.indexOf(od);
+    if (i < 0)
+        return;
+    QLineEdit *field = m_valueFields.at(i);
+    if (field->property("stale").toBool() == stale)
+        return;
+    field->setProperty("stale", stale);
+    // Grey and italic, as the tables show a stale value: the last value the
+    // drive gave, not a live one.
+    field->setStyleSheet(stale ? QStringLiteral("color:#707070; font-style:italic;") : QString());
+}
+
+void MainWindow::showWriteRefused(uint od, QString text, QString reason)
+{
+    const QString name = Global::getInstance()->getODKey(od).isEmpty()
+                             ? QString::number(od, 16).toUpper().rightJustified(6, QLatin1Char('0'))
+                             : Global::getInstance()->getODKey(od);
+    statusBar()->showMessage(tr("%1 not written (\"%2\"): %3").arg(name, text, reason), 15000);
 }
 
 void MainWindow::updateErrorState(uint od, QString strData)
@@ -623,6 +643,15 @@ void MainWindow::setErrorDisplayIcon(const char *picture)
 void MainWindow::updateConnectionState()
 {
     Global *g = Global::getInstance();
+    if (g->connectState != 1) {
+        // Closed or lost: what the strip and the error icon show is no
+        // longer live, until fresh values arrive.
+        for (quint32 od : m_liveValueODs)
+            setLiveValueStale(od, true);
+        g->errorState1 = Global::kErrorStateUnread;
+        g->errorState2 = Global::kErrorStateUnread;
+        setErrorDisplayIcon("gray");
+    }
     switch (g->connectState) {
     case 0:
         m_connectButton->setStyleSheet(QStringLiteral("background:#E02040;"));
@@ -710,10 +739,7 @@ void MainWindow::changeDat(QString strDatFilePath)
     Global *g = Global::getInstance();
     g->setDatFilePath(strDatFilePath);
     g->loadODDatabase();
-    for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
-        if (auto *table = qobject_cast<SpecialistTable *>(sub->widget()))
-            table->changeLanguage();
-    }
+    retranslatePages(); // names and comments come from the new database
     if (g->connectState == 1)
         g->updateFormulaODValue();
 }
@@ -721,16 +747,25 @@ void MainWindow::changeDat(QString strDatFilePath)
 void MainWindow::closeAllSubWindows()
 {
     m_mdiArea->closeAllSubWindows();
-    // Pages that stay alive when closed are hidden; take them out as well so
-    // that "New" and "Open" start from an empty area.
+    // Single-instance pages are only hidden when closed; take their
+    // sub-windows out as well, keeping the pages, so that "New" and "Open"
+    // start from an empty area.
     for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
-        if (sub->widget() == CommDialog::getInstance()) {
-            sub->setWidget(nullptr);
-            CommDialog::getInstance()->setParent(nullptr);
-        }
+        releaseSingleInstancePage(sub);
         m_mdiArea->removeSubWindow(sub);
         sub->deleteLater();
     }
+}
+
+void MainWindow::releaseSingleInstancePage(QMdiSubWindow *sub)
+{
+    const PageRegistration *page = m_pages.find(getActionNameBySubWindow(sub));
+    if (!page || !page->singleInstance || !sub->widget())
+        return;
+    QWidget *widget = sub->widget();
+    sub->setWidget(nullptr);
+    widget->setParent(nullptr);
+    widget->hide();
 }
 
 void MainWindow::on_actionNew_triggered()
@@ -751,45 +786,12 @@ void MainWindow::prepareTemporaryFolder()
 
 bool MainWindow::saveProject(const QString &path)
 {
-    // Written beside the target and renamed over it only when complete, so a
-    // failure never leaves a half-written project where a good one was.
-    const QString temporary = path + QStringLiteral(".saving");
-    QFile::remove(temporary);
-    {
-        QSettings file(temporary, QSettings::IniFormat);
-        file.setIniCodec("UTF-8");
-        file.beginGroup(QStringLiteral("MainWindow"));
-        file.setValue(QStringLiteral("geometry"), geometry());
-        file.setValue(QStringLiteral("isMaximized"), isMaximized());
-        file.endGroup();
-        const QStringList notTables{QStringLiteral("actionRPDO"), QStringLiteral("actionTPDO"),
-                                    QStringLiteral("actionPositionTableModeSpecialist")};
-        for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
-            const QString name = getActionNameBySubWindow(sub);
-            if (name.isEmpty())
-                continue;
-            const bool isTableAction = (name.contains(QLatin1String("Specialist")) && !notTables.contains(name))
-                                       || name == QLatin1String("actionMotorSettings")
-                                       || name == QLatin1String("actionDriver_Properties");
-            auto *table = qobject_cast<SpecialistTable *>(sub->widget());
-            if (isTableAction && table)
-                table->saveToProject(file);
-            file.beginGroup(name);
-            file.setValue(QStringLiteral("geometry"), sub->geometry());
-            file.setValue(QStringLiteral("isMaximized"), sub->isMaximized());
-            file.endGroup();
-        }
-        file.sync();
-        if (file.status() != QSettings::NoError) {
-            QFile::remove(temporary);
-            return false;
-        }
-    }
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(temporary);
-        return false;
-    }
-    return true;
+    return ProjectFile::save(*this, path);
+}
+
+bool MainWindow::openProject(const QString &path, QStringList *refusedEntries)
+{
+    return ProjectFile::open(*this, path, refusedEntries);
 }
 
 QString MainWindow::askProjectPath(bool forSaving)
@@ -798,9 +800,12 @@ QString MainWindow::askProjectPath(bool forSaving)
     const QString start = userSettings.value(QStringLiteral("zpFilePath"), QDir::homePath()).toString();
     // The wait in the dialog is not silence of the drive.
     Global::getInstance()->stopConnectCheck();
-    const QString path = forSaving ? QFileDialog::getSaveFileName(this, tr("Save"), start, tr("ZP Files (*.zp)"))
-                                   : QFileDialog::getOpenFileName(this, tr("Open"), start, tr("ZP Files (*.zp)"));
+    QString path = forSaving ? QFileDialog::getSaveFileName(this, tr("Save"), start, tr("ZP Files (*.zp)"))
+                             : QFileDialog::getOpenFileName(this, tr("Open"), start, tr("ZP Files (*.zp)"));
     Global::getInstance()->startConnectCheck();
+    // The dialog returns the name as typed: "proj1" is saved as "proj1.zp".
+    if (forSaving && !path.isEmpty() && QFileInfo(path).suffix().compare(QLatin1String("zp"), Qt::CaseInsensitive) != 0)
+        path += QStringLiteral(".zp");
     if (!path.isEmpty())
         userSettings.setValue(QStringLiteral("zpFilePath"), path);
     return path;
@@ -819,74 +824,20 @@ void MainWindow::on_actionSave_triggered()
         QMessageBox::warning(this, tr("Error"), tr("Failed to save zp file!"));
 }
 
-bool MainWindow::openProject(const QString &path)
-{
-    QFile check(path);
-    if (!check.open(QIODevice::ReadOnly))
-        return false;
-    check.close();
-    QSettings file(path, QSettings::IniFormat);
-    file.setIniCodec("UTF-8");
-    if (file.status() != QSettings::NoError)
-        return false;
-
-    closeAllSubWindows();
-    if (file.childGroups().contains(QStringLiteral("MainWindow"))) {
-        const QRect rect = file.value(QStringLiteral("MainWindow/geometry")).toRect();
-        if (rect.isValid())
-            setGeometry(rect);
-        if (file.value(QStringLiteral("MainWindow/isMaximized")).toBool())
-            showMaximized();
-        else
-            showNormal();
-    }
-    // Groups in file order: table contents first become the tables' copies
-    // in the temporary folder, then the pages are opened.
-    QStringList groups;
-    {
-        QFile raw(path);
-        raw.open(QIODevice::ReadOnly | QIODevice::Text);
-        for (const QByteArray &line : raw.readAll().split('\n')) {
-            const QByteArray t = line.trimmed();
-            if (t.startsWith('[') && t.endsWith(']'))
-                groups << QString::fromUtf8(t.mid(1, t.size() - 2));
-        }
-    }
-    QDir().mkpath(SpecialistTable::temporaryDir());
-    for (const QString &group : qAsConst(groups)) {
-        if (group.contains(QLatin1String("Table"))) {
-            SpecialistTable::restoreFromProject(file, group);
-        } else if (group.contains(QLatin1String("action"))) {
-            QAction *a = action(group);
-            if (!a) {
-                qWarning() << "Failed to find action with name:" << group;
-                continue;
-            }
-            a->trigger();
-            QMdiSubWindow *sub = getSubWindowByActionName(group);
-            if (!sub) {
-                qWarning() << "Failed to find subwindow for action name:" << group;
-                continue;
-            }
-            const QRect rect = file.value(group + QStringLiteral("/geometry")).toRect();
-            if (rect.isValid())
-                sub->setGeometry(rect);
-            if (file.value(group + QStringLiteral("/isMaximized")).toBool())
-                sub->showMaximized();
-        }
-    }
-    return true;
-}
-
 void MainWindow::on_actionOpen_triggered()
 {
     const QString path = askProjectPath(false);
     if (path.isEmpty())
         return;
-    if (openProject(path))
+    QStringList refused;
+    if (!openProject(path, &refused))
+        QMessageBox::warning(this, tr("Error"), tr("Failed to open the ZP file."));
+    else if (refused.isEmpty())
         QMessageBox::information(this, tr("Open"), tr("Open Successfully!"));
     else
-        QMessageBox::warning(this, tr("Error"), tr("Failed to open the ZP file."));
+        QMessageBox::warning(this, tr("Open"),
+                             tr("Opened without these entries, whose names are not plain table names:\n%1")
+                                 .arg(refused.join(QLatin1Char('\n'))));
 }
 
 void MainWindow::paintEvent(QPaintEvent *event)

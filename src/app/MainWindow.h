@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PageRegistry.h"
+
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
@@ -16,7 +18,6 @@ class QPushButton;
 class QToolBar;
 class QToolButton;
 class MyObserver;
-class SpecialistTable;
 
 // The one top-level window: menus, tool bar, the strip of live values, the
 // MDI area holding every page, the status bar with the connection state, and
@@ -42,12 +43,22 @@ public:
     QMdiSubWindow *getSubWindowByActionName(const QString &actionName) const;
     QString getActionNameBySubWindow(QMdiSubWindow *subWindow) const;
 
-    // Project files (.zp): the window, the open pages and the table contents.
+    // Project files (.zp): the window, the open pages and the table contents
+    // (ProjectFile). Entries whose names are not plain names are refused and
+    // listed in refusedEntries; the rest of the project still opens.
     bool saveProject(const QString &path);
-    bool openProject(const QString &path);
+    bool openProject(const QString &path, QStringList *refusedEntries = nullptr);
+    // Closes every sub-window; single-instance pages are kept.
+    void closeAllSubWindows();
 
-    // The parameter table name an action opens ("actionBasicOperationSpecialist" -> "BasicOperation").
-    static QString tableNameOfAction(const QString &actionName);
+    // Opens the page registered under an action name, or activates the
+    // sub-window of that title when one is open already; returns the
+    // sub-window shown, null when no page is registered.
+    QMdiSubWindow *openPage(const QString &actionName);
+    const PageRegistry &pages() const { return m_pages; }
+    // Moves a sub-window into the visible MDI area, shrinking it where it is
+    // larger, so that no page opens partly off-screen.
+    void placeInsideArea(QMdiSubWindow *sub);
 
 signals:
     void sigConnectClicked();
@@ -58,16 +69,15 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 public slots:
-    void actionSpecialist_triggered_slot();
     void updateConnectionState();
     void on_actionCommSetting_triggered();
-    void resizeSubWindow(SpecialistTable *specialistTable);
     void updateErrorState(uint od, QString strData);
     void registerOD();
-    void dealReceiveData(uint od, QString strData);
+    void dealReceiveData(uint od, QString strData, bool isReadSuccess = true);
+    // A write refused before anything was sent, shown in the status bar.
+    void showWriteRefused(uint od, QString text, QString reason);
     void on_actionChinese_triggered();
     void on_actionEnglish_triggered();
-    void on_actionDriver_Properties_triggered();
     void on_actionNew_triggered();
     void on_actionOpen_triggered();
     void on_actionSave_triggered();
@@ -79,18 +89,22 @@ public slots:
     void changeDat(QString strDatFilePath);
 
 private:
-    struct ActionSpec;
     void buildActions();
     void buildMenus();
     void buildToolBar();
     void buildCentralArea();
     void retranslate();
-    QMdiSubWindow *openTable(const QString &title, const QString &tableName, const QString &actionName);
     void prepareTemporaryFolder();
-    void closeAllSubWindows();
+    // Titles and texts of the open pages, after a language or database change.
+    void retranslatePages();
+    // Takes a single-instance page out of its sub-window, keeping the page.
+    void releaseSingleInstancePage(QMdiSubWindow *sub);
     QString askProjectPath(bool forSaving);
     void setErrorDisplayIcon(const char *picture);
+    void forgetErrorState(uint od);
+    void setLiveValueStale(uint od, bool stale);
 
+    PageRegistry m_pages;
     QHash<QString, QAction *> m_actions;
     QList<QPair<QAction *, QByteArray>> m_actionTexts; // action and its English source text
     QList<QPair<QMenu *, QByteArray>> m_menuTitles;
@@ -111,6 +125,8 @@ private:
     QHash<QMdiSubWindow *, QString> m_subWindowToActionName;
     QHash<QString, QMdiSubWindow *> m_actionNameToSubWindow;
 
+    // The objects of the four live value fields, in strip order.
+    const QList<quint32> m_liveValueODs{0x604100, 0x606400, 0x606C00, 0x607800};
     const QList<quint32> m_monitorODs{0x604100, 0x606300, 0x606400, 0x606C00, 0x607800};
     const QList<quint32> m_stateODs{0x260100, 0x260200, 0x260501, 0x260504, 0x606100, 0x268000};
 };

@@ -1,4 +1,4 @@
-#include "app/MessageLog.h"
+#include "settings/MessageLog.h"
 #include "app/MainWindow.h"
 #include "comm/LinkShutdown.h"
 #include "dictionary/Global.h"

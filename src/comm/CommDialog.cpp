@@ -6,7 +6,7 @@
 #include "ComChange.h"
 #include "MySerialPort.h"
 #include "RS232Protocol.h"
-#include "app/IniSettings.h"
+#include "settings/IniSettings.h"
 #include "dictionary/Global.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "DictionaryReader.h"
 #include "ValueConversion.h"
-#include "app/MyLinguist.h"
+#include "settings/MyLinguist.h"
 
 #include <QDebug>
 #include <QFileInfo>

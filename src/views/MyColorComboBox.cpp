@@ -1,7 +1,7 @@
 #include "MyColorComboBox.h"
 
 #include "MyColorLineEdit.h"
-#include "app/IniSettings.h"
+#include "settings/IniSettings.h"
 
 #include <QColorDialog>
 

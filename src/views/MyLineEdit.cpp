@@ -63,7 +63,9 @@ void MyLineEdit::applyStyle()
     QString style = m_cellStyle.trimmed();
     if (!style.isEmpty() && !style.endsWith(QLatin1Char(';')))
         style += QLatin1Char(';');
-    setStyleSheet(style + stateStyle);
+    style += stateStyle;
+    if (styleSheet() != style) // each set restyles the editor
+        setStyleSheet(style);
 }
 
 void MyLineEdit::contextMenuEvent(QContextMenuEvent *event)

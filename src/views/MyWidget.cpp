@@ -1,6 +1,6 @@
 #include "MyWidget.h"
 
-#include "app/IniSettings.h"
+#include "settings/IniSettings.h"
 #include "dictionary/Global.h"
 
 #include <QFile>

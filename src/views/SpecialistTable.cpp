@@ -498,13 +498,15 @@ void SpecialistTable::updateTableColor()
         }
         m_model->item(r, ColIndex)->setBackground(itemBrush);
         m_model->item(r, ColName)->setBackground(itemBrush);
+        // A style sheet is set only when it changes: each set restyles the
+        // editor, and this runs for every row added and every editor hidden.
         if (MyLineEdit *value = valueEditor(r)) {
             if (!value->hasFocus())
                 value->setCellStyleSheet(!readOnly && r == current ? editorStyle + QStringLiteral("; ") + QLatin1String(kCurrentCellStyle)
                                                                : editorStyle);
         }
         if (UnitComboBox *unit = unitBox(r)) {
-            if (!unit->hasFocus())
+            if (!unit->hasFocus() && unit->styleSheet() != editorStyle)
                 unit->setStyleSheet(editorStyle);
         }
     }

@@ -1,6 +1,6 @@
 // The communication dialog as the user drives it: port lists, settings keys,
 // one link at a time, bit rates handed to the CAN adapters, warnings.
-#include "app/IniSettings.h"
+#include "settings/IniSettings.h"
 #include "comm/CANThread.h"
 #include "comm/CanBusThread.h"
 #include "comm/ComChange.h"

@@ -3,7 +3,7 @@
 // The loss must still close the link and be told, and the dialog must open
 // again afterwards.
 #include "../pages/PageTestSupport.h"
-#include "app/IniSettings.h"
+#include "settings/IniSettings.h"
 #include "comm/CommDialog.h"
 
 #include <QComboBox>

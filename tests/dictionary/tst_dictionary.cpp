@@ -1,8 +1,8 @@
 // Object dictionary: loading the parameter database, value conversions and
 // unit formulas, and the handling of damaged databases.
 #include "DictionaryFixture.h"
-#include "app/IniSettings.h"
-#include "app/MyLinguist.h"
+#include "settings/IniSettings.h"
+#include "settings/MyLinguist.h"
 #include "dictionary/DictionaryReader.h"
 #include "dictionary/FormulaEngine.h"
 #include "dictionary/Global.h"

@@ -1,10 +1,11 @@
 // Language manager: which language is applied, what is stored, and that the
 // Chinese translation is compiled into the program.
-#include "app/IniSettings.h"
-#include "app/MyLinguist.h"
+#include "settings/IniSettings.h"
+#include "settings/MyLinguist.h"
 #include "dictionary/Global.h"
 
 #include <QDir>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -22,6 +23,27 @@ private slots:
         QVERIFY(m_dir.isValid());
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("sys")));
         QVERIFY(QDir::setCurrent(m_dir.path()));
+    }
+
+    // Runs first, while no language has been applied yet, as at start-up.
+    void chineseSystemWithoutAStoredLanguageStartsInChinese()
+    {
+        QVERIFY(storedLanguage().isEmpty());
+        MyLinguist *l = MyLinguist::getInstance();
+        l->initLanguage(QStringLiteral("zh_CN"));
+        QCOMPARE(l->getCurrentLanguage(), QStringLiteral("Chinese"));
+        QCOMPARE(storedLanguage(), QStringLiteral("Chinese"));
+        QCOMPARE(Global::getInstance()->getConnectStateText(), QStringLiteral("<font color='gray'> 已关闭 </font>"));
+
+        // English in the settings is kept on a Chinese system.
+        l->setCurrentLanguage(QStringLiteral("English"));
+        l->initLanguage(QStringLiteral("zh_CN"));
+        QCOMPARE(l->getCurrentLanguage(), QStringLiteral("English"));
+
+        // A settings file that loses the key leaves the applied language in force.
+        QSettings(sysIniPath(), QSettings::IniFormat).remove(QStringLiteral("sys/language"));
+        QVERIFY(storedLanguage().isEmpty());
+        QCOMPARE(l->getCurrentLanguage(), QStringLiteral("English"));
     }
 
     void switchesAndStoresTheLanguage()

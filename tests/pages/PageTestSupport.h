@@ -6,13 +6,57 @@
 
 #include "../serial/SerialTestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QTemporaryDir>
+#include <QtTest>
 
-// Qt's offscreen platform keeps its screen past the application's end; the
-// leak report can only tell it apart (tests/lsan.supp) with full stacks.
-extern "C" const char *__asan_default_options() { return "fast_unwind_on_malloc=0"; }
+#if defined(__SANITIZE_ADDRESS__)
+#define MARLO_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MARLO_LEAK_CHECK 1
+#endif
+#endif
+#ifdef MARLO_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace pagetest {
+
+// Qt's offscreen platform, made while the application starts, keeps its
+// screen and cursor past the application's end. Its allocations are left out
+// of the leak check here rather than told apart by their stacks: telling them
+// apart needs the slow unwinder on every allocation of the whole run, which
+// made the sanitizer build of the page tests about 50 times slower than the
+// normal one.
+inline void pauseLeakCheck(bool paused)
+{
+#ifdef MARLO_LEAK_CHECK
+    if (paused)
+        __lsan_disable();
+    else
+        __lsan_enable();
+#else
+    Q_UNUSED(paused)
+#endif
+}
+
+} // namespace pagetest
+
+// The page tests' main: QTEST_MAIN with the platform left out of the leak check.
+#define MARLO_PAGE_TEST_MAIN(TestObject)                                                                             \
+    int main(int argc, char *argv[])                                                                                 \
+    {                                                                                                                \
+        pagetest::pauseLeakCheck(true);                                                                              \
+        QApplication app(argc, argv);                                                                                \
+        pagetest::pauseLeakCheck(false);                                                                             \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                     \
+        TestObject tc;                                                                                               \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                   \
+        return QTest::qExec(&tc, argc, argv);                                                                        \
+    }
 
 namespace pagetest {
 

@@ -2,10 +2,11 @@
 // heights, project files, the automatic database choice, the mode switch and
 // the language switch.
 #include "PageTestSupport.h"
-#include "app/IniSettings.h"
+#include "settings/IniSettings.h"
 #include "app/MainWindow.h"
-#include "app/MyLinguist.h"
+#include "settings/MyLinguist.h"
 #include "app/SwitchModePasswordDialog.h"
+#include "dictionary/MySubject.h"
 #include "views/SpecialistTable.h"
 #include "views/UnitComboBox.h"
 
@@ -15,13 +16,23 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStatusBar>
 #include <QStandardItemModel>
 #include <QtTest>
 
 using namespace serialtest;
 
 namespace {
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QMdiSubWindow *subWindowTitled(MainWindow &w, const QString &title)
 {
     for (QMdiSubWindow *sub : w.mdiArea()->subWindowList())
@@ -41,6 +52,7 @@ private slots:
     {
         QVERIFY(m_install.isValid());
         MyLinguist::getInstance()->setCurrentLanguage(QStringLiteral("English"));
+        QStandardPaths::setTestModeEnabled(true); // the last project path is a per-user setting
     }
     void init()
     {
@@ -48,6 +60,7 @@ private slots:
         g->setDatFilePath(QStringLiteral("./marlo.dat3"));
         QVERIFY(g->loadODDatabase());
         g->manualDatSelected = false;
+        g->connectState = 2;
         QDir(SpecialistTable::temporaryDir()).removeRecursively();
     }
 
@@ -75,6 +88,40 @@ private slots:
         // A closed table leaves the registry.
         sub->close();
         QTRY_VERIFY(!w.getSubWindowByActionName(QStringLiteral("actionBasicOperationSpecialist")));
+    }
+
+    // What a page registers is all the window needs: each registered page
+    // opens from its action, is found again instead of opened twice, and
+    // comes back from a project file.
+    void everyRegisteredPageOpensOnceAndComesBack()
+    {
+        const QString path = m_install.path(QStringLiteral("all-pages.zp"));
+        QStringList names;
+        {
+            MainWindow w;
+            w.showNormal();
+            names = w.pages().actionNames();
+            QVERIFY(names.size() >= 21); // the settings page and twenty tables
+            for (const QString &name : qAsConst(names)) {
+                QAction *a = w.action(name);
+                QVERIFY2(a && a->isEnabled(), qPrintable(name));
+                a->trigger();
+                QMdiSubWindow *sub = w.getSubWindowByActionName(name);
+                QVERIFY2(sub, qPrintable(name));
+                QCOMPARE(sub->windowTitle(), w.pages().find(name)->title(*a));
+                const int open = w.mdiArea()->subWindowList().size();
+                a->trigger();
+                QCOMPARE(w.mdiArea()->subWindowList().size(), open);
+                QCOMPARE(w.getSubWindowByActionName(name), sub);
+            }
+            QVERIFY(w.saveProject(path));
+        }
+        MainWindow w;
+        w.showNormal();
+        QVERIFY(w.openProject(path));
+        for (const QString &name : qAsConst(names))
+            QVERIFY2(w.getSubWindowByActionName(name), qPrintable(name));
+        QCOMPARE(w.mdiArea()->subWindowList().size(), names.size());
     }
 
     void tableHeightFollowsItsRows_data()
@@ -147,6 +194,121 @@ private slots:
         QVERIFY(!w.openProject(m_install.path(QStringLiteral("missing.zp"))));
     }
 
+    // Table names in a project file become file names in the temporary
+    // folder; a name that would leave it is refused, the rest still opens.
+    // A window of the size the tool starts with: every table opens wholly
+    // inside the MDI area, however the area places it.
+    void subWindowsOpenInsideTheArea()
+    {
+        MainWindow w;
+        w.showNormal();
+        w.resize(1385, 868);
+        for (const char *name : {"actionBasicOperationSpecialist", "actionDriverConfigurationSpecialist",
+                                 "actionVelocityLoopSpecialist", "actionMotorSettings", "actionDriver_Properties",
+                                 "actionF003Specialist", "actionCommSetting"}) {
+            w.action(QLatin1String(name))->trigger();
+            QMdiSubWindow *sub = w.getSubWindowByActionName(QLatin1String(name));
+            QVERIFY2(sub, name);
+            const QRect area = w.mdiArea()->viewport()->rect();
+            QVERIFY2(area.contains(sub->geometry()),
+                     qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7").arg(QLatin1String(name)).arg(sub->x()).arg(sub->y())
+                                    .arg(sub->width()).arg(sub->height()).arg(area.width()).arg(area.height())));
+        }
+    }
+
+    // "proj1" typed into the save dialog is saved as "proj1.zp"; with no
+    // page open there is nothing to save and no dialog.
+    void savedProjectsGetTheirExtension()
+    {
+        MainWindow w;
+        w.show();
+        const QString typed = m_install.path(QStringLiteral("proj1"));
+        QFile::remove(typed + QStringLiteral(".zp"));
+        int dialogs = 0;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            dialogs += modal ? 1 : 0;
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                dialog->selectFile(typed);
+                QMetaObject::invokeMethod(dialog, "accept");
+            } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                box->accept();
+            }
+        });
+        answer.start(20);
+        w.action(QStringLiteral("actionSave"))->trigger();
+        QTest::qWait(100);
+        QCOMPARE(dialogs, 0);
+
+        w.action(QStringLiteral("actionMotorSettings"))->trigger();
+        w.action(QStringLiteral("actionSave"))->trigger();
+        answer.stop();
+        QVERIFY(dialogs >= 2); // the file dialog, then the success box
+        QVERIFY(QFile::exists(typed + QStringLiteral(".zp")));
+        QVERIFY(!QFile::exists(typed));
+    }
+
+    void projectEntriesCannotLeaveTheirFolder()
+    {
+        const QString sysIni = m_install.path(QStringLiteral("sys/sys.ini"));
+        const QByteArray sysBefore = readAll(sysIni);
+        QVERIFY(!sysBefore.isEmpty());
+        const QString outside = QDir::cleanPath(m_install.path(QStringLiteral("../x.ini")));
+        QFile::remove(outside);
+
+        const QString path = m_install.path(QStringLiteral("hostile.zp"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[../sys/sysTable]\n0=606000,DEC\n"
+                "[../../xTable]\n0=606000,DEC\n"
+                "[Basic.OperationTable]\n0=606000,DEC\n"
+                "[BasicOperationTable]\n0=606000,DEC\n1=606100,DEC\n"
+                "[actionBasicOperationSpecialist]\nisMaximized=false\n");
+        f.close();
+
+        MainWindow w;
+        w.showNormal();
+        QStringList refused;
+        QVERIFY(w.openProject(path, &refused));
+        QCOMPARE(readAll(sysIni), sysBefore);
+        QVERIFY(!QFile::exists(outside));
+        QCOMPARE(refused, QStringList({QStringLiteral("../sys/sysTable"), QStringLiteral("../../xTable"),
+                                       QStringLiteral("Basic.OperationTable")}));
+        QVERIFY(!QFile::exists(m_install.path(QStringLiteral("x.ini"))));
+        auto *basic = qobject_cast<SpecialistTable *>(
+            w.getSubWindowByActionName(QStringLiteral("actionBasicOperationSpecialist"))->widget());
+        QVERIFY(basic);
+        QCOMPARE(basic->keyList(), QStringList({QStringLiteral("606000"), QStringLiteral("606100")}));
+    }
+
+    // Opening a project closes and opens tables while the link polls: the
+    // open completes, polling goes on, and the new tables' objects are read.
+    void projectOpensWhileTheLinkPolls()
+    {
+        SimProcess sim(m_install.databasePath());
+        QVERIFY(sim.isReady());
+        const QString path = m_install.path(QStringLiteral("polled.zp"));
+        MainWindow w;
+        w.showNormal();
+        w.action(QStringLiteral("actionMotorSettings"))->trigger();
+        w.action(QStringLiteral("actionBasicOperationSpecialist"))->trigger();
+        QVERIFY(w.saveProject(path));
+
+        LinkHarness h;
+        QVERIFY(h.connectTo(sim.port(), {0x606C00}));
+        w.action(QStringLiteral("actionBasicOperationSpecialist"))->trigger(); // its objects join the polling
+        QTRY_VERIFY_WITH_TIMEOUT(h.publishedFor(0x606C00).size() > 3, 10000);
+        for (int round = 0; round < 3; ++round) {
+            QVERIFY(w.openProject(path));
+            QCOMPARE(w.mdiArea()->subWindowList().size(), 2);
+            const int speeds = h.publishedFor(0x606C00).size();
+            const int modes = h.publishedFor(0x606000).size(); // a Basic Operation row
+            QTRY_VERIFY_WITH_TIMEOUT(h.publishedFor(0x606C00).size() > speeds + 3, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(h.publishedFor(0x606000).size() > modes, 10000);
+        }
+    }
+
     void databaseFollowsTheDriveModelOncePerConnection()
     {
         SimProcess sim(m_install.databasePath(), {QStringLiteral("--model"), QStringLiteral("MARLO-RV1X5 V2.01")});
@@ -173,6 +335,98 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(h.publishedFor(0x100A00).size() > seen2 + 1, 10000);
         QCOMPARE(Global::getInstance()->datFilePath(), QStringLiteral("./marlo.dat3"));
         QVERIFY(Global::getInstance()->datChecked);
+    }
+
+    // A refused read is the drive's reason, not a value: it never shows as
+    // a healthy error state, as "No Warning", or picks a database.
+    void refusedReadsAreNeverGoodNews()
+    {
+        Global *g = Global::getInstance();
+        MySubject *subject = MySubject::getInstance();
+        const QString refusal = g->getAbortCodeText(0x06020000);
+        MainWindow w;
+        QAction *errors = w.action(QStringLiteral("actionError_Display"));
+        const auto showsPicture = [errors](const char *name) {
+            return errors->icon().pixmap(24).toImage()
+                   == QIcon(QStringLiteral(":/Pictures/%1.svg").arg(QLatin1String(name))).pixmap(24).toImage();
+        };
+
+        emit subject->updateData(0x260100, QStringLiteral("0"), true);
+        emit subject->updateData(0x260200, QStringLiteral("0"), true);
+        QVERIFY(showsPicture("green"));
+        emit subject->updateData(0x260200, refusal, false);
+        QVERIFY(!showsPicture("green"));
+        emit subject->updateData(0x260100, refusal, false);
+        emit subject->updateData(0x260200, QStringLiteral("0"), true);
+        QVERIFY(!showsPicture("green"));
+        emit subject->updateData(0x260100, QStringLiteral("4"), true);
+        QVERIFY(showsPicture("red"));
+
+        emit subject->updateData(0x268000, refusal, false);
+        QVERIFY(w.warningWordButton()->text() != QStringLiteral("No Warning"));
+        QVERIFY(!w.warningWordButton()->text().contains(refusal));
+        emit subject->updateData(0x268000, QStringLiteral("0"), true);
+        QCOMPARE(w.warningWordButton()->text(), QStringLiteral("No Warning"));
+
+        // The database choice waits for a version the drive gives.
+        g->setDatFilePath(QStringLiteral("./marlo_RV1X5.dat3"));
+        QVERIFY(g->loadODDatabase());
+        g->datChecked = false;
+        emit subject->updateData(0x100A00, refusal, false);
+        QCOMPARE(g->datFilePath(), QStringLiteral("./marlo_RV1X5.dat3"));
+        QVERIFY(!g->datChecked);
+        emit subject->updateData(0x100A00, QStringLiteral("MARLO-S3 V1.00"), true);
+        QCOMPARE(g->datFilePath(), QStringLiteral("./marlo.dat3"));
+    }
+
+    // After the link is closed or lost the strip shows its last values grey,
+    // each until a fresh value of its own arrives.
+    void liveValuesGoStaleWithTheLink()
+    {
+        Global *g = Global::getInstance();
+        MySubject *subject = MySubject::getInstance();
+        MainWindow w;
+        const auto textColour = [&w](int field) {
+            QLineEdit *edit = w.liveValueField(field);
+            edit->ensurePolished();
+            return edit->palette().color(QPalette::Text);
+        };
+        g->connectState = 1;
+        w.updateConnectionState();
+        emit subject->updateData(0x604100, QStringLiteral("567"), true);
+        emit subject->updateData(0x606C00, QStringLiteral("1000"), true);
+        const QColor live = textColour(0);
+        QCOMPARE(textColour(2), live);
+
+        // The strip may learn of the link's state by a signal or by looking.
+        g->connectState = 0; // lost
+        w.updateConnectionState();
+        QTRY_VERIFY(textColour(0) != live);
+        QTRY_VERIFY(textColour(2) != live);
+        QVERIFY(!w.liveValueField(0)->text().isEmpty()); // the last value stays readable
+
+        g->connectState = 1;
+        w.updateConnectionState();
+        QVERIFY(textColour(0) != live); // reconnected, but nothing new yet
+        emit subject->updateData(0x604100, QStringLiteral("0x237"), false);
+        QVERIFY(textColour(0) != live); // a refusal is not a fresh value
+        emit subject->updateData(0x604100, QStringLiteral("567"), true);
+        QCOMPARE(textColour(0), live);
+        QVERIFY(textColour(2) != live);
+
+        g->connectState = 2; // closed by the user
+        w.updateConnectionState();
+        QTRY_VERIFY(textColour(0) != live);
+    }
+
+    void refusedWritesShowInTheStatusBar()
+    {
+        Global *g = Global::getInstance();
+        MainWindow w;
+        g->connectState = 2;
+        QVERIFY(!g->insertWriteOD(0x606000, QStringLiteral("3"), QStringLiteral("DEC")));
+        QVERIFY(w.statusBar()->currentMessage().contains(QStringLiteral("not connected")));
+        QVERIFY(w.statusBar()->currentMessage().contains(g->getODKey(0x606000)));
     }
 
     void developerModeNeedsTheExactPassword()
@@ -236,5 +490,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+MARLO_PAGE_TEST_MAIN(TestMainWindow)
 #include "tst_main_window.moc"

@@ -321,5 +321,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSpecialistTable)
+MARLO_PAGE_TEST_MAIN(TestSpecialistTable)
 #include "tst_specialist_table.moc"

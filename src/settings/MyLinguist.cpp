@@ -21,19 +21,33 @@ MyLinguist *MyLinguist::getInstance()
 
 void MyLinguist::initLanguage()
 {
+    initLanguage(QLocale::system().name());
+}
+
+void MyLinguist::initLanguage(const QString &systemLocaleName)
+{
     QCoreApplication::installTranslator(&m_widgetTranslator);
     QCoreApplication::installTranslator(&m_qtTranslator);
     QCoreApplication::installTranslator(&m_appTranslator);
-    if (QLocale::system().name() == QLatin1String("zh_CN"))
-        setCurrentLanguage(getCurrentLanguage());
-    else
+    if (systemLocaleName != QLatin1String("zh_CN")) {
         setCurrentLanguage(QStringLiteral("English"));
+        return;
+    }
+    // A Chinese system starts in Chinese unless the settings ask for
+    // English; settings that name no language would otherwise apply none,
+    // and every object name and comment would come out empty.
+    const bool english = getCurrentLanguage() == QLatin1String("English");
+    setCurrentLanguage(english ? QStringLiteral("English") : QStringLiteral("Chinese"));
 }
 
 void MyLinguist::setCurrentLanguage(QString language)
 {
     if (language == m_currentLanguage) {
         qDebug() << "Language is the same, no need to change.";
+        // Nothing to apply, but settings that lost the key get it back.
+        const QString stored = language == QLatin1String("Chinese") ? language : QStringLiteral("English");
+        if (!language.isEmpty() && readIniValue(sysIniPath(), QStringLiteral("/sys/language")) != stored)
+            writeIniValue(sysIniPath(), QStringLiteral("/sys/language"), stored);
         return;
     }
     m_currentLanguage = language;
@@ -57,6 +71,7 @@ void MyLinguist::setCurrentLanguage(QString language)
     {
         QMutexLocker locker(&m_cacheMutex);
         m_cacheValid = false; // read the file again on the next question
+        m_appliedLanguage = language == QLatin1String("Chinese") ? language : QStringLiteral("English");
     }
     emit sigLanguageChanged();
 }
@@ -84,5 +99,11 @@ QString MyLinguist::getCurrentLanguage()
         m_cachedStamp = stamp;
         m_cacheValid = stamp.size >= 0;
     }
+    // A settings file that names no language (or cannot be written) does
+    // not leave the dictionary without a name column: the language applied
+    // last stands. Before any is applied the file's text is all there is.
+    if (m_cachedLanguage != QLatin1String("Chinese") && m_cachedLanguage != QLatin1String("English")
+        && !m_appliedLanguage.isEmpty())
+        return m_appliedLanguage;
     return m_cachedLanguage;
 }

@@ -19,6 +19,8 @@ signals:
 
 public slots:
     void initLanguage();
+    // As initLanguage, for a system whose locale has the given name ("zh_CN").
+    void initLanguage(const QString &systemLocaleName);
     void setCurrentLanguage(QString language);
     QString getCurrentLanguage();
 
@@ -48,4 +50,5 @@ private:
     FileStamp m_cachedStamp;
     bool m_cacheValid = false;
     QString m_cachedLanguage;
+    QString m_appliedLanguage; // "Chinese" or "English" once one is applied
 };

@@ -842,12 +842,10 @@ void MainWindow::on_actionOpen_triggered()
 
 void MainWindow::paintEvent(QPaintEvent *event)
 {
-    Global *g = Global::getInstance();
-    // A long paint must not be taken for silence on the link.
-    if (g->connectTimer && g->connectTimer->isActive()) {
-        g->stopConnectCheck();
-        QTimer::singleShot(5, g, &Global::startConnectCheck);
-    }
+    // The connection check is left running while the window paints. Replies
+    // are noted on the protocol thread, so a long paint cannot be taken for
+    // silence; stopping the check here instead restarted its count on every
+    // paint (a blinking cursor is enough), and a lost link went unnoticed.
     QMainWindow::paintEvent(event);
     if (m_startPicture.isNull())
         return;

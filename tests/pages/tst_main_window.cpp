@@ -309,6 +309,29 @@ private slots:
         }
     }
 
+    // The window repaints all the time (a blinking cursor, live values); a
+    // lost link is still noticed by the connection check.
+    void linkLossNoticedWhileTheWindowPaints()
+    {
+        SimProcess sim(m_install.databasePath());
+        QVERIFY(sim.isReady());
+        MainWindow w;
+        w.showNormal();
+        LinkHarness h;
+        QVERIFY(h.connectTo(sim.port(), {0x606C00}));
+        Global *g = Global::getInstance();
+        g->startConnectCheck();
+        QTRY_VERIFY_WITH_TIMEOUT(h.publishedFor(0x606C00).size() > 3, 10000);
+        QSignalSpy lost(g, &Global::sigDisconnected);
+        QTimer painter;
+        connect(&painter, &QTimer::timeout, &w, [&w] { w.repaint(); });
+        painter.start(50);
+        sim.process().kill();
+        // Five silent checks of 200 ms; the bound only keeps a failing run short.
+        QTRY_VERIFY_WITH_TIMEOUT(lost.count() == 1, 15000);
+        QCOMPARE(g->connectState.load(), 0);
+    }
+
     void databaseFollowsTheDriveModelOncePerConnection()
     {
         SimProcess sim(m_install.databasePath(), {QStringLiteral("--model"), QStringLiteral("MARLO-RV1X5 V2.01")});

@@ -530,8 +530,6 @@ void MainWindow::dealReceiveData(uint od, QString strData, bool isReadSuccess)
     // A refused read (strData is then the drive's reason) never stands for
     // a value: nothing it would decide is decided on it.
     Global *g = Global::getInstance();
-    if (isReadSuccess)
-        setLiveValueStale(od, false);
     switch (od) {
     case 0x100A00: {
         if (!isReadSuccess) {
@@ -594,20 +592,6 @@ void MainWindow::forgetErrorState(uint od)
     setErrorDisplayIcon("gray");
 }
 
-void MainWindow::setLiveValueStale(uint od, bool stale)
-{
-    const int i = m_liveValueODs.indexOf(od);
-    if (i < 0)
-        return;
-    QLineEdit *field = m_valueFields.at(i);
-    if (field->property("stale").toBool() == stale)
-        return;
-    field->setProperty("stale", stale);
-    // Grey and italic, as the tables show a stale value: the last value the
-    // drive gave, not a live one.
-    field->setStyleSheet(stale ? QStringLiteral("color:#707070; font-style:italic;") : QString());
-}
-
 void MainWindow::showWriteRefused(uint od, QString text, QString reason)
 {
     const QString name = Global::getInstance()->getODKey(od).isEmpty()
@@ -646,8 +630,7 @@ void MainWindow::updateConnectionState()
     if (g->connectState != 1) {
         // Closed or lost: what the strip and the error icon show is no
         // longer live, until fresh values arrive.
-        for (quint32 od : m_liveValueODs)
-            setLiveValueStale(od, true);
+        m_observer->markStale();
         g->errorState1 = Global::kErrorStateUnread;
         g->errorState2 = Global::kErrorStateUnread;
         setErrorDisplayIcon("gray");

@@ -102,7 +102,6 @@ private:
     QString askProjectPath(bool forSaving);
     void setErrorDisplayIcon(const char *picture);
     void forgetErrorState(uint od);
-    void setLiveValueStale(uint od, bool stale);
 
     PageRegistry m_pages;
     QHash<QString, QAction *> m_actions;

@@ -36,7 +36,7 @@ void MyObserver::markReadRefused(uint od, const QString &abortText)
 void MyObserver::markStale()
 {
     for (const Pair &pair : qAsConst(m_odWidgetMap)) {
-        if (pair.first && !pair.first->text().isEmpty())
+        if (pair.first) // an empty field too: its next text is no live value either until the drive gives one
             showValueState(pair.first, ValueState::Stale, tr("Not a live value: the link to the drive is closed."));
     }
 }

@@ -22,12 +22,16 @@ public:
 
     void bindWidgets(uint od, QLineEdit *lineEdit, QComboBox *comboBox);
 
+public slots:
+    // The link is closed or lost: every bound value is the last one seen.
+    // Called on the link watch's signal, and by a window that learns of the
+    // link's state first.
+    void markStale();
+
 private slots:
     void updateLineEdit(uint od, QString strData);
     void changeUnit();
     void markReadRefused(uint od, const QString &abortText);
-    // The link is closed or lost: every bound value is the last one seen.
-    void markStale();
 
 private:
     using Pair = QPair<QPointer<QLineEdit>, QPointer<QComboBox>>;

@@ -159,7 +159,7 @@ private slots:
         for (int i = 0; i < h.frames.size(); ++i) {
             if (SerialFrame::command(h.frames.at(i)) != 0x40 || SerialFrame::od(h.frames.at(i)) != kSoftware)
                 continue;
-            if (i + segments >= h.frames.size())
+            if (i + 1 + segments >= h.frames.size()) // the read and its segments, then the next request
                 break;
             ++reads;
             if (model.size() > 4) {

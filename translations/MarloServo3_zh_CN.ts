@@ -60,10 +60,6 @@
         <translation>驱动器拒绝读取 %1: %2</translation>
     </message>
     <message>
-        <source>value &quot;%1&quot; does not convert in unit %2</source>
-        <translation>数值 &quot;%1&quot; 无法按单位 %2 转换</translation>
-    </message>
-    <message>
         <source>drive refused writing %1: %2</source>
         <translation>驱动器拒绝写入 %1: %2</translation>
     </message>
@@ -82,6 +78,18 @@
     <message>
         <source>unknown link &quot;%1&quot; (rs232, rs485, peak, chuangxin, socketcan)</source>
         <translation>未知连接“%1”（rs232、rs485、peak、chuangxin、socketcan）</translation>
+    </message>
+    <message>
+        <source>cannot show: %1</source>
+        <translation>无法显示: %1</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>无法写入 %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot show %1 in %2: %3</source>
+        <translation>无法以 %2 显示 %1: %3</translation>
     </message>
 </context>
 <context>

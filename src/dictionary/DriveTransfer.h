@@ -3,6 +3,26 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+// Data bytes of an expedited read reply, by its command byte; 0 for any
+// other command. 0x42 (size not indicated) is taken as one byte, as the
+// drives send it.
+inline int expeditedReplyLength(quint8 replyCmd)
+{
+    switch (replyCmd) {
+    case 0x4F:
+    case 0x42:
+        return 1;
+    case 0x4B:
+        return 2;
+    case 0x47:
+        return 3;
+    case 0x43:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
 // A long exchange with the drive that takes the link over for a while: the
 // oscilloscope upload, a firmware download, a settings transfer. The polling
 // protocol hands it every reply that answers its last request while Global's

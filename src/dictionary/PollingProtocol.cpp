@@ -29,24 +29,6 @@ bool isDownloadSegment(quint8 cmd)
 {
     return (cmd & 0xE0) == 0x00;
 }
-// Data bytes of an expedited upload reply; 0 for any other command. 0x42
-// (size not indicated) is taken as one byte, as the drives send it.
-int expeditedLength(quint8 replyCmd)
-{
-    switch (replyCmd) {
-    case 0x4F:
-    case 0x42:
-        return 1;
-    case 0x4B:
-        return 2;
-    case 0x47:
-        return 3;
-    case 0x43:
-        return 4;
-    default:
-        return 0;
-    }
-}
 // Bytes a write request carries: 4 - n for the expedited commands, 4 otherwise.
 quint32 maskForWrite(quint8 cmd)
 {
@@ -287,7 +269,7 @@ bool PollingProtocol::answersLastRequest(const Reply &reply, bool segmentedUploa
             return false;
         if (reply.cmd == kReplySegmented)
             return segmentedUploadAllowed;
-        return expeditedLength(reply.cmd) > 0;
+        return expeditedReplyLength(reply.cmd) > 0;
     }
     if (isSegmentRequest(m_lastCmd)) // upload segment: specifier 0, the toggle of the request
         return (reply.cmd & 0xE0) == 0x00 && (reply.cmd & 0x10) == (m_lastCmd & 0x10);
@@ -325,7 +307,7 @@ bool PollingProtocol::takeReply(const Reply &reply, Answer &answer, bool &reject
             write(m_lastOD, kCmdSegment0, 0);
             return false;
         }
-        const int n = expeditedLength(reply.cmd);
+        const int n = expeditedReplyLength(reply.cmd);
         answer.value = n >= 4 ? reply.data : reply.data & ((1u << (8 * n)) - 1);
         if (m_stringState == 1) {
             // A short string sent whole in the first reply: its bytes are the string.

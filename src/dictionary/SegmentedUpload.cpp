@@ -3,23 +3,6 @@
 namespace {
 constexpr quint8 kCmdRead = 0x40;
 constexpr quint8 kReplySegmented = 0x41;
-// Bytes of an expedited upload reply; 0 for any other command.
-int expeditedLength(quint8 cmd)
-{
-    switch (cmd) {
-    case 0x4F:
-    case 0x42:
-        return 1;
-    case 0x4B:
-        return 2;
-    case 0x47:
-        return 3;
-    case 0x43:
-        return 4;
-    default:
-        return 0;
-    }
-}
 } // namespace
 
 SegmentedUpload::SegmentedUpload(quint32 od, int receiveState) : m_od(od), m_receiveState(receiveState) {}
@@ -54,7 +37,7 @@ void SegmentedUpload::handleReply(const Reply &reply, Link &link)
         link.sendRequest(m_od, m_nextSegmentCmd, 0);
         return;
     }
-    if (const int n = expeditedLength(reply.cmd)) {
+    if (const int n = expeditedReplyLength(reply.cmd)) {
         for (int i = 0; i < n; ++i)
             m_bytes.append(static_cast<char>((reply.data >> (8 * i)) & 0xFF));
         finish(link);

@@ -97,5 +97,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCommLinkLoss)
+MARLO_PAGE_TEST_MAIN(TestCommLinkLoss)
 #include "tst_comm_link_loss.moc"

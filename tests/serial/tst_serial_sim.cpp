@@ -74,17 +74,27 @@ private slots:
             QCOMPARE(list2.indexOf(seq2.at(i)), (list2.indexOf(seq2.at(i - 1)) + 1) % list2.size());
 
         // A window closes: the main list shrinks below readIndex.
+        qint64 shrunkAt = 0;
         {
             MySpinLockGuard guard(h.g->m_spinLock);
             h.g->m_readODList = {kVelocity};
             h.g->readIndex = 2;
+            shrunkAt = PollingProtocol::clockNsecs();
         }
-        const int mark = h.frames.size();
-        QTRY_VERIFY_WITH_TIMEOUT(h.frames.size() >= mark + 6, 10000);
-        const QList<QByteArray> after = h.frames.mid(mark);
+        // The frames reach this thread queued, so they are told apart by the
+        // time they were sent, not by how many had arrived here.
+        const auto sentAfterShrink = [&h, shrunkAt] {
+            QList<QByteArray> after;
+            for (int i = 0; i < h.frames.size(); ++i)
+                if (h.frameTimes.at(i) > shrunkAt)
+                    after << h.frames.at(i);
+            return after;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(sentAfterShrink().size() >= 6, 10000);
+        const QList<QByteArray> after = sentAfterShrink();
         QVERIFY(std::any_of(after.begin(), after.end(),
                             [](const QByteArray &f) { return SerialFrame::od(f) == kVelocity; }));
-        for (int i = 2; i < after.size(); ++i) // one request may have been under way
+        for (int i = 1; i < after.size(); ++i) // one request may have been under way
             QVERIFY(SerialFrame::od(after.at(i)) != kStatusword && SerialFrame::od(after.at(i)) != kMode);
         checkSpacing(h);
     }
@@ -311,7 +321,11 @@ private slots:
             QCOMPARE(f, tail.first()); // the last request and its five resends
         QVERIFY(h.frames.at(h.frames.size() - 7) != tail.first());
         QCOMPARE(h.logCount(QStringLiteral("did not receive data after resend 5 times!")), 1);
-        QVERIFY(h.frameTimes.last() - h.frameTimes.at(h.frames.size() - 6) >= qint64(900) * 1000 * 1000);
+        // The resends follow the 200 ms check, not one another at once. The
+        // check runs on a grid of its own: the first resend may come soon
+        // after the request, and a late tick is followed by one on the grid,
+        // so four intervals less one are all a loaded machine guarantees.
+        QVERIFY(h.frameTimes.last() - h.frameTimes.at(h.frames.size() - 6) >= qint64(600) * 1000 * 1000);
     }
 };
 

@@ -319,4 +319,41 @@ inline QByteArray hex(const char *text)
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
 }
 
+// What every CAN link test stands on: a fixture database, the simulator on
+// the virtual bus, a scripted node of the test's own on the same bus, and the
+// harness that watches the tool's side.
+class CanLinkTest : public QObject
+{
+protected:
+    // Call from initTestCase; false (with the reason in why) when something did not start.
+    bool setUpRig(QString *why)
+    {
+        useVirtualBus();
+        const auto fail = [why](const char *text) {
+            *why = QString::fromLatin1(text);
+            return false;
+        };
+        if (!m_dir.isValid())
+            return fail("no temporary folder");
+        m_db = m_dir.filePath(QStringLiteral("fixture.dat3"));
+        if (!simtest::makeDatabase(m_db))
+            return fail("the fixture database could not be made");
+        if (!m_sim.start(m_db))
+            return fail("the simulator did not start");
+        if (!m_bus.open())
+            return fail("the scripted node could not join the bus");
+        m_harness = std::make_unique<CanHarness>();
+        m_harness->g->setDatFilePath(m_db);
+        if (!m_harness->g->loadODDatabase())
+            return fail("the fixture database did not load");
+        return true;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_db;
+    SimProcess m_sim;
+    BusClient m_bus;
+    std::unique_ptr<CanHarness> m_harness;
+};
+
 } // namespace cantest

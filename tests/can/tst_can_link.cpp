@@ -51,7 +51,7 @@ void compareWithBus(const QList<QByteArray> &written, const QList<QByteArray> &o
 }
 } // namespace
 
-class TestCanLink : public QObject
+class TestCanLink : public CanLinkTest
 {
     Q_OBJECT
 
@@ -60,15 +60,8 @@ private slots:
     {
         if (!QCanBus::instance()->plugins().contains(QStringLiteral("virtualcan")))
             QSKIP("no virtualcan plug-in");
-        useVirtualBus();
-        QVERIFY(m_dir.isValid());
-        m_db = m_dir.filePath(QStringLiteral("fixture.dat3"));
-        QVERIFY(simtest::makeDatabase(m_db));
-        QVERIFY2(m_sim.start(m_db), "the simulator did not start");
-        QVERIFY(m_bus.open());
-        m_harness = std::make_unique<CanHarness>();
-        m_harness->g->setDatFilePath(m_db);
-        QVERIFY(m_harness->g->loadODDatabase());
+        QString why;
+        QVERIFY2(setUpRig(&why), qPrintable(why));
     }
     void cleanupTestCase() { m_harness.reset(); }
     void init()
@@ -567,13 +560,6 @@ private slots:
         peak.send(hex("40 00 10 00 00 00 00 00"));
         QCOMPARE(h.logCount(QStringLiteral("PeakCAN device is not open")), 1);
     }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_db;
-    SimProcess m_sim;
-    BusClient m_bus;
-    std::unique_ptr<CanHarness> m_harness;
 };
 
 QTEST_GUILESS_MAIN(TestCanLink)

@@ -65,7 +65,7 @@ private:
 
 } // namespace
 
-class TestCanReplies : public QObject
+class TestCanReplies : public CanLinkTest
 {
     Q_OBJECT
 
@@ -74,15 +74,8 @@ private slots:
     {
         if (!QCanBus::instance()->plugins().contains(QStringLiteral("virtualcan")))
             QSKIP("no virtualcan plug-in");
-        useVirtualBus();
-        QVERIFY(m_dir.isValid());
-        m_db = m_dir.filePath(QStringLiteral("fixture.dat3"));
-        QVERIFY(simtest::makeDatabase(m_db));
-        QVERIFY2(m_sim.start(m_db), "the simulator did not start");
-        QVERIFY(m_bus.open());
-        m_harness = std::make_unique<CanHarness>();
-        m_harness->g->setDatFilePath(m_db);
-        QVERIFY(m_harness->g->loadODDatabase());
+        QString why;
+        QVERIFY2(setUpRig(&why), qPrintable(why));
     }
     void cleanupTestCase() { m_harness.reset(); }
     void init()
@@ -222,13 +215,6 @@ private slots:
         if (node == 1) // the simulator's reply as seen on the bus
             QVERIFY(m_bus.payloadsOf(0x581).contains(sdoFrame(0x60, kU32, 0)));
     }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_db;
-    SimProcess m_sim;
-    BusClient m_bus;
-    std::unique_ptr<CanHarness> m_harness;
 };
 
 QTEST_GUILESS_MAIN(TestCanReplies)

@@ -1,29 +1,17 @@
 #include "CliSession.h"
+#include "CliLink.h"
 
-#include "comm/CANThread.h"
-#include "comm/CANopenProtocol.h"
-#include "comm/CanBusThread.h"
-#include "comm/LinkShutdown.h"
-#include "comm/RS232Protocol.h"
 #include "dictionary/Global.h"
+#include "dictionary/PollingProtocol.h"
 #include "dictionary/MySubject.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
 
 namespace {
 constexpr int kAnswerTimeoutMs = 10000;
-
-void printLine(FILE *stream, const QString &line)
-{
-    const QByteArray bytes = line.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-    std::fputc('\n', stream);
-    std::fflush(stream);
-}
 } // namespace
 
 CliSession::CliSession(CliOptions options, QObject *parent) : QObject(parent), m_options(std::move(options)) {}
@@ -42,11 +30,8 @@ QString CliSession::objectName(quint32 od) const
 int CliSession::run()
 {
     Global *g = Global::getInstance();
-    g->setDatFilePath(m_options.dbPath);
-    if (!QFileInfo(m_options.dbPath).isFile() || !g->loadODDatabase()) {
-        printLine(stderr, tr("cannot read parameter database %1").arg(m_options.dbPath));
+    if (!loadCliDatabase(m_options))
         return ExitNoDatabase;
-    }
     const QString &cmd = m_options.command;
     if (cmd == QLatin1String("objects"))
         return listObjects();
@@ -79,13 +64,13 @@ int CliSession::run()
         return ExitUsage;
     }
 
-    if (!openLink())
+    m_status = openCliLink(m_options);
+    if (m_status != ExitOk)
         return m_status;
 
     QEventLoop loop;
     auto *subject = MySubject::getInstance();
-    PollingProtocol *protocol = g->connectionType >= 2 ? static_cast<PollingProtocol *>(CANopenProtocol::getInstance())
-                                                       : static_cast<PollingProtocol *>(RS232Protocol::getInstance());
+    PollingProtocol *protocol = cliProtocol();
     QList<QMetaObject::Connection> connections;
     connections << connect(subject, &MySubject::updateData, this, &CliSession::dealValue);
     connections << connect(protocol, &PollingProtocol::sigRequestAnswered, this, &CliSession::dealAnswered,
@@ -112,7 +97,7 @@ int CliSession::run()
         disconnect(c);
     g->stopConnectCheck();
     g->connectState = 2;
-    closeLink();
+    closeCliLink();
     return m_status;
 }
 
@@ -176,73 +161,6 @@ bool CliSession::checkUnit(quint32 od, QString &unit)
     printLine(stderr, tr("unknown unit %1 for object %2 (units: %3)").arg(unit, odKey(od), units.join(QLatin1String(", "))));
     m_status = ExitBadInput;
     return false;
-}
-
-bool CliSession::openLink()
-{
-    Global *g = Global::getInstance();
-    const QString &link = m_options.link;
-    if (link == QLatin1String("rs232") || link == QLatin1String("rs485")) {
-        g->connectionType = link == QLatin1String("rs232") ? 0 : 1;
-        QString error;
-        if (!RS232Protocol::getInstance()->openPort(m_options.port, m_options.baudRate, &error)) {
-            if (!QFileInfo::exists(m_options.port) && !QFileInfo::exists(QStringLiteral("/dev/") + m_options.port))
-                printLine(stderr, tr("no such port %1").arg(m_options.port));
-            else
-                printLine(stderr, tr("cannot open port %1: %2").arg(m_options.port, error));
-            m_status = ExitNoPort;
-            return false;
-        }
-        return true;
-    }
-    if (link == QLatin1String("peak") || link == QLatin1String("chuangxin") || link == QLatin1String("socketcan")) {
-        // The same adapters as the communication dialog; bit rate in kbit/s.
-        const int kbps = m_options.bitRate;
-        bool opened = false;
-        if (link == QLatin1String("chuangxin")) {
-            // Port: the adapter's channel, "1" / "CAN 1" or "2" / "CAN 2".
-            QString channel = m_options.port.trimmed();
-            channel.remove(QStringLiteral("CAN"), Qt::CaseInsensitive);
-            bool ok = false;
-            const int n = channel.trimmed().toInt(&ok);
-            if (!ok || n < 1 || n > 2) {
-                printLine(stderr, tr("--port for chuangxin is the channel 1 or 2, got \"%1\"").arg(m_options.port));
-                m_status = ExitUsage;
-                return false;
-            }
-            CANThread *adapter = CANThread::getInstance();
-            adapter->setDeviceType(VCI_USBCAN2);
-            adapter->setDeviceIndex(0);
-            adapter->setChannel(static_cast<DWORD>(n - 1));
-            adapter->setBaudRate(static_cast<quint32>(kbps));
-            g->connectionType = 3;
-            opened = adapter->open();
-        } else {
-            CanBusThread *adapter = link == QLatin1String("peak") ? static_cast<CanBusThread *>(PeakCanThread::getInstance())
-                                                                 : static_cast<CanBusThread *>(SocketCanThread::getInstance());
-            g->connectionType = link == QLatin1String("peak") ? 2 : 4;
-            opened = adapter->open(m_options.port, kbps * 1000);
-        }
-        if (!opened) {
-            QString text = tr("cannot open CAN link %1 on %2 at %3 kbit/s").arg(link, m_options.port).arg(kbps);
-            if (link == QLatin1String("chuangxin") && !CANThread::getInstance()->lastError().isEmpty())
-                text += QStringLiteral(": ") + CANThread::getInstance()->lastError();
-            printLine(stderr, text);
-            m_status = ExitNoPort;
-            return false;
-        }
-        return true;
-    }
-    printLine(stderr, tr("unknown link \"%1\" (rs232, rs485, peak, chuangxin, socketcan)").arg(link));
-    m_status = ExitUsage;
-    return false;
-}
-
-void CliSession::closeLink()
-{
-    // Every link, not only the one of the connection type: each adapter's
-    // thread must be idle before the exit routines end it.
-    closeAllLinks();
 }
 
 void CliSession::startPolling(const QList<quint32> &ods)

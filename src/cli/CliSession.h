@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -19,8 +20,10 @@ struct CliOptions
     int driverId = 1;
     QString unit;
     double seconds = 0;
-    QString command;    // objects | read | write | poll
+    QString command;    // objects | read | write | poll, or one of extraCliCommands()
     QStringList args;   // the command's own arguments
+    QHash<QString, QString> values; // options of the extra commands ("--out" -> path)
+    QSet<QString> flags;            // flags of the extra commands ("--yes")
 };
 
 // Exit status of the tool.
@@ -53,8 +56,6 @@ private:
     int listObjects();
     bool parseObjects(const QStringList &texts, QList<quint32> &ods);
     bool checkUnit(quint32 od, QString &unit);
-    bool openLink();
-    void closeLink();
     void startPolling(const QList<quint32> &ods);
     void finish(int status, const QString &errorLine = QString());
     QString odKey(quint32 od) const;

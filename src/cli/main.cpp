@@ -1,5 +1,7 @@
 // marlo-cli: reads, writes and polls drive objects from the command line,
 // through the same request path as the windows.
+#include "CliCommand.h"
+#include "CliLink.h"
 #include "CliSession.h"
 
 #include "dictionary/Global.h"
@@ -22,9 +24,9 @@ void cliMessages(QtMsgType type, const QMessageLogContext &, const QString &mess
     std::fprintf(stderr, "%s\n", line.constData());
 }
 
-const char *usageText()
+QString usageText()
 {
-    return "usage: marlo-cli [--db PATH] [--lang en|zh] --link rs232|rs485 --port PATH [--baud N] [--id N]\n"
+    QString text = QStringLiteral("usage: marlo-cli [--db PATH] [--lang en|zh] --link rs232|rs485 --port PATH [--baud N] [--id N]\n"
            "       marlo-cli [--db PATH] [--lang en|zh] --link peak|chuangxin|socketcan --port PORT\n"
            "                 [--bitrate KBITS] [--id N]\n"
            "                 [--verbose] COMMAND\n"
@@ -32,12 +34,28 @@ const char *usageText()
            "  objects                     every object: key, name, data type, access, units\n"
            "  read OD [--unit U]          reads one object and prints its value in the unit\n"
            "  write OD VALUE [--unit U]   writes the value and prints the value read back\n"
-           "  poll OD... --seconds S      prints each value change, then the requests per second\n"
-           "OD is six hex digits (606300) or INDEX:SUB (6063:00).\n"
+           "  poll OD... --seconds S      prints each value change, then the requests per second\n");
+    for (const CliCommand &command : extraCliCommands())
+        text += command.usage;
+    text += QStringLiteral("OD is six hex digits (606300) or INDEX:SUB (6063:00).\n"
            "CAN: --port is the interface (can0) for peak and socketcan, the channel 1 or 2 for\n"
            "chuangxin; --bitrate in kbit/s (default 500); adapter back-ends: doc/can.md.\n"
            "exit status: 0 success, 1 usage, 2 no such port, 3 link lost, 4 unknown object/unit, value\n"
-           "that does not convert or is out of range, 5 refused by the drive, 6 parameter database unreadable\n";
+           "that does not convert or is out of range, 5 refused by the drive, 6 parameter database unreadable\n");
+    return text;
+}
+
+void printUsage(FILE *stream)
+{
+    std::fputs(usageText().toUtf8().constData(), stream);
+}
+
+const CliCommand *findCommand(const QList<CliCommand> &commands, const QString &name)
+{
+    for (const CliCommand &command : commands)
+        if (command.name == name)
+            return &command;
+    return nullptr;
 }
 } // namespace
 
@@ -49,11 +67,17 @@ int main(int argc, char *argv[])
     CliOptions options;
     options.dbPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("marlo.dat3"));
     const QStringList args = QCoreApplication::arguments().mid(1);
+    const QList<CliCommand> commands = extraCliCommands();
+    QStringList commandFlags, commandValueOptions;
+    for (const CliCommand &command : commands) {
+        commandFlags += command.flags;
+        commandValueOptions += command.valueOptions;
+    }
     QStringList positional;
     for (int i = 0; i < args.size(); ++i) {
         QString arg = args.at(i);
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            std::fputs(usageText(), stdout);
+            printUsage(stdout);
             return ExitOk;
         }
         if (arg == QLatin1String("--verbose")) {
@@ -62,6 +86,10 @@ int main(int argc, char *argv[])
         }
         if (!arg.startsWith(QLatin1String("--"))) {
             positional << arg; // values such as -5 are positional
+            continue;
+        }
+        if (commandFlags.contains(arg)) {
+            options.flags.insert(arg);
             continue;
         }
         QString value;
@@ -94,8 +122,11 @@ int main(int argc, char *argv[])
             options.unit = value;
         else if (arg == QLatin1String("--seconds"))
             options.seconds = value.toDouble(&ok);
+        else if (commandValueOptions.contains(arg))
+            options.values.insert(arg, value);
         else {
-            std::fprintf(stderr, "unknown option %s\n%s", qPrintable(arg), usageText());
+            std::fprintf(stderr, "unknown option %s\n", qPrintable(arg));
+            printUsage(stderr);
             return ExitUsage;
         }
         if (!ok) {
@@ -104,7 +135,7 @@ int main(int argc, char *argv[])
         }
     }
     if (positional.isEmpty()) {
-        std::fputs(usageText(), stderr);
+        printUsage(stderr);
         return ExitUsage;
     }
     options.command = positional.takeFirst();
@@ -113,7 +144,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "--lang must be en or zh\n");
         return ExitUsage;
     }
-    if (options.command != QLatin1String("objects") && (options.link.isEmpty() || options.port.isEmpty())) {
+    const CliCommand *extra = findCommand(commands, options.command);
+    const bool needsLink = extra ? extra->needsLink : options.command != QLatin1String("objects");
+    if (needsLink && (options.link.isEmpty() || options.port.isEmpty())) {
         std::fprintf(stderr, "--link and --port are needed for %s\n", qPrintable(options.command));
         return ExitUsage;
     }
@@ -126,6 +159,8 @@ int main(int argc, char *argv[])
     if (options.language == QLatin1String("zh") && translator.load(QStringLiteral(":/MarloServo3_CN.qm")))
         QCoreApplication::installTranslator(&translator);
 
+    if (extra)
+        return loadCliDatabase(options) ? extra->run(options) : ExitNoDatabase;
     CliSession session(options);
     return session.run();
 }

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 
@@ -62,11 +63,13 @@ void MyLinguist::setCurrentLanguage(QString language)
         if (!m_appTranslator.load(QStringLiteral(":/MarloServo3_CN.qm")))
             qDebug() << "translation :/MarloServo3_CN.qm not loaded";
         writeIniValue(sysIniPath(), QStringLiteral("/sys/language"), QStringLiteral("Chinese"));
+        loadPageTranslators(true);
     } else {
         m_widgetTranslator.load(QStringLiteral(":/widgets_zh_en.qm"));
         m_qtTranslator.load(QStringLiteral(":/qt_zh_EN.qm"));
         m_appTranslator.load(QStringLiteral(":/MarloServo3_EN.qm"));
         writeIniValue(sysIniPath(), QStringLiteral("/sys/language"), QStringLiteral("English"));
+        loadPageTranslators(false);
     }
     {
         QMutexLocker locker(&m_cacheMutex);
@@ -74,6 +77,25 @@ void MyLinguist::setCurrentLanguage(QString language)
         m_appliedLanguage = language == QLatin1String("Chinese") ? language : QStringLiteral("English");
     }
     emit sigLanguageChanged();
+}
+
+void MyLinguist::loadPageTranslators(bool chinese)
+{
+    for (const auto &translator : m_pageTranslators)
+        QCoreApplication::removeTranslator(translator.get());
+    m_pageTranslators.clear();
+    if (!chinese)
+        return;
+    const QDir pages(QStringLiteral(":/i18n"));
+    for (const QString &name : pages.entryList({QStringLiteral("*.qm")}, QDir::Files, QDir::Name)) {
+        auto translator = std::make_unique<QTranslator>();
+        if (!translator->load(pages.filePath(name))) {
+            qDebug() << "translation" << pages.filePath(name) << "not loaded";
+            continue;
+        }
+        QCoreApplication::installTranslator(translator.get());
+        m_pageTranslators.push_back(std::move(translator));
+    }
 }
 
 MyLinguist::FileStamp MyLinguist::stampOf(const QString &path)

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QTranslator>
 
+#include <memory>
+#include <vector>
+
 // Language manager: installs the translators and switches between Chinese
 // and English. The chosen language is kept in "/sys/language" of the
 // settings file.
@@ -31,6 +34,9 @@ private:
     QTranslator m_widgetTranslator;
     QTranslator m_qtTranslator;
     QTranslator m_appTranslator;
+    // One translator per page area (:/i18n/<area>_zh_CN.qm), loaded for Chinese.
+    std::vector<std::unique_ptr<QTranslator>> m_pageTranslators;
+    void loadPageTranslators(bool chinese);
 
     // The settings file is read again only when it has changed on disk, so
     // that asking for the language per table row stays cheap.

@@ -188,6 +188,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(linguist, &MyLinguist::sigLanguageChanged, this, &MainWindow::changeLanguage);
     connect(comm, &CommDialog::commSignal, this, &MainWindow::updateConnectionState);
     connect(this, &MainWindow::sigConnectClicked, comm, &CommDialog::dealConnect);
+    // Values reach the windows in batches, at most 25 a second: nobody reads
+    // faster, and a table repaints once per batch instead of once per reply.
+    MySubject::getInstance()->setPublishInterval(40);
     connect(MySubject::getInstance(), &MySubject::updateData, this, &MainWindow::dealReceiveData);
     connect(g, &Global::sigWriteRefused, this, &MainWindow::showWriteRefused);
 

@@ -9,6 +9,9 @@
 #include <QMutex>
 #include <QThread>
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace {
 RS232Protocol *s_instance = nullptr;
 
@@ -183,9 +186,26 @@ bool RS232Protocol::transmit(const QByteArray &frame)
 {
     if (!m_port || !m_port->isOpen())
         return false;
-    const qint64 written = m_port->write(frame);
+    // A frame is a few bytes and the port takes them at once: written
+    // straight to the device, it costs one system call. The port's buffered
+    // write would arm a write notifier and wake this thread twice more for
+    // every frame. Whatever the device does not take at once, and any error
+    // (which the port then reports as usual), goes the buffered way.
+    qint64 direct = 0;
+    const int fd = m_port->handle();
+    if (fd >= 0 && m_port->bytesToWrite() == 0) {
+        ssize_t n;
+        do
+            n = ::write(fd, frame.constData(), static_cast<size_t>(frame.size()));
+        while (n < 0 && errno == EINTR);
+        if (n == frame.size())
+            return true;
+        direct = qMax<ssize_t>(n, 0);
+    }
+    const QByteArray rest = frame.mid(int(direct));
+    const qint64 written = m_port->write(rest);
     m_port->flush();
-    return written == frame.size();
+    return written == rest.size();
 }
 
 void RS232Protocol::dropReceivedBytes()

@@ -26,8 +26,15 @@ FormulaWatchdog::~FormulaWatchdog()
     m_thread.join();
 }
 
+qint64 FormulaWatchdog::nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 quint64 FormulaWatchdog::begin()
 {
+    m_startedNs = nowNs();
     const quint64 ticket = ++m_ticket;
     m_busy = true;
     // The thread sets m_idle before it looks at m_busy, this side the other
@@ -56,20 +63,35 @@ bool FormulaWatchdog::end(quint64 ticket, bool *stoppedLate)
 
 void FormulaWatchdog::run()
 {
+    // Calls take microseconds and come in bursts (a table's values). Woken
+    // by the first call after a quiet spell, the thread then looks every
+    // half limit for as long as calls keep coming, instead of being woken
+    // for each of them; a call is stopped once it has run for the limit, at
+    // most half a limit late. After a second without calls it sleeps again.
+    const auto tick = std::chrono::milliseconds(std::max(1, m_limitMs / 2));
+    const int quietTicksBeforeSleep = std::max(1, 1000 / std::max(1, m_limitMs / 2));
+    const qint64 limitNs = qint64(m_limitMs) * 1000 * 1000;
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stop) {
         m_idle = true;
         m_wake.wait(lock, [this] { return m_stop || m_busy.load(); });
         m_idle = false;
-        if (m_stop)
-            break;
-        const quint64 watched = m_ticket;
-        m_wake.wait_for(lock, std::chrono::milliseconds(m_limitMs), [this] { return m_stop; });
-        if (m_stop)
-            break;
-        if (m_busy && m_ticket == watched) {
-            m_stoppedTicket = watched;
-            m_engine->setInterrupted(true);
+        quint64 lastTicket = 0;
+        int quietTicks = 0;
+        while (!m_stop && quietTicks < quietTicksBeforeSleep) {
+            m_wake.wait_for(lock, tick, [this] { return m_stop; });
+            if (m_stop)
+                break;
+            const quint64 ticket = m_ticket;
+            quietTicks = ticket == lastTicket && !m_busy ? quietTicks + 1 : 0;
+            lastTicket = ticket;
+            const qint64 started = m_startedNs;
+            // The ticket read again: a call that began meanwhile is not
+            // judged by its predecessor's start.
+            if (m_busy && m_ticket == ticket && nowNs() - started >= limitNs && m_stoppedTicket != ticket) {
+                m_stoppedTicket = ticket;
+                m_engine->setInterrupted(true);
+            }
         }
     }
 }

@@ -36,6 +36,7 @@ public:
 
 private:
     void run();
+    static qint64 nowNs();
 
     QJSEngine *m_engine;
     const int m_limitMs;
@@ -46,6 +47,7 @@ private:
     std::atomic<bool> m_busy{false};
     std::atomic<bool> m_idle{false};
     std::atomic<quint64> m_stoppedTicket{0};
+    std::atomic<qint64> m_startedNs{0}; // steady clock, when the current call began
     std::thread m_thread;
 };
 

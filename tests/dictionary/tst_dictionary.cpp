@@ -5,7 +5,9 @@
 #include "settings/MyLinguist.h"
 #include "dictionary/DictionaryReader.h"
 #include "dictionary/FormulaEngine.h"
+#include "comm/RS232Protocol.h"
 #include "dictionary/Global.h"
+#include "dictionary/MySubject.h"
 #include "dictionary/ValueConversion.h"
 
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <thread>
 
 using Row = DictionaryFixture::Row;
 
@@ -491,6 +494,67 @@ private slots:
         const quint64 next = watchdog.begin();
         QCOMPARE(engine.evaluate(QStringLiteral("6*7")).toInt(), 42);
         QVERIFY(!watchdog.end(next));
+
+        // In the middle of a burst of quick calls, with the watchdog awake
+        // and looking on its own, a runaway call is still stopped.
+        for (int i = 0; i < 200; ++i) {
+            const quint64 quick = watchdog.begin();
+            QCOMPARE(engine.evaluate(QStringLiteral("1+1")).toInt(), 2);
+            QVERIFY(!watchdog.end(quick));
+        }
+        const quint64 runaway = watchdog.begin();
+        QVERIFY(engine.evaluate(QStringLiteral("for (;;) {}")).isError());
+        QVERIFY(watchdog.end(runaway));
+    }
+
+    // Replies reach the windows in order; with a publish interval, those
+    // that arrive while a batch is pending are published together, later.
+    void repliesArePublishedInBatches()
+    {
+        MySubject *subject = MySubject::getInstance();
+        QSignalSpy published(subject, &MySubject::updateData);
+        g->connectState = 1;
+        auto replyFromTheLink = [](uint first, uint count) {
+            std::thread link([first, count] {
+                for (uint v = first; v < first + count; ++v)
+                    emit RS232Protocol::getInstance()->rs232Signal(0x606300, v, QByteArray(), true);
+            });
+            link.join();
+        };
+        auto publishedValues = [&published] {
+            QStringList values;
+            for (const QList<QVariant> &call : published)
+                values << call.at(1).toString();
+            return values;
+        };
+
+        subject->setPublishInterval(0);
+        replyFromTheLink(1, 3);
+        QTRY_COMPARE(published.size(), 3);
+        QCOMPARE(publishedValues(), (QStringList{"1", "2", "3"}));
+
+        // A long interval, so that the second burst surely falls inside it.
+        subject->setPublishInterval(1000);
+        published.clear();
+        replyFromTheLink(10, 4);
+        QCoreApplication::processEvents();
+        QCOMPARE(publishedValues(), (QStringList{"10", "11", "12", "13"}));
+        replyFromTheLink(20, 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(published.size(), 4); // waits for the interval
+        QTRY_COMPARE_WITH_TIMEOUT(published.size(), 6, 5000);
+        QCOMPARE(publishedValues().mid(4), (QStringList{"20", "21"}));
+
+        // A refused read keeps its place and its abort text.
+        published.clear();
+        subject->setPublishInterval(0);
+        replyFromTheLink(30, 1);
+        std::thread([] { emit RS232Protocol::getInstance()->rs232Signal(0x606300, 0x06020000, QByteArray(), false); })
+            .join();
+        QTRY_COMPARE(published.size(), 2);
+        QCOMPARE(published.at(1).at(2).toBool(), false);
+        QVERIFY(published.at(1).at(1).toString().contains(QStringLiteral("Invalid_Index")));
+        g->connectState = 2;
     }
 
     // A hostile database: long formula cells full of references and keys.

@@ -114,8 +114,8 @@ bool ScopeAcquisition::start(bool single, QString *error, int samplesPerChannel)
     m_pendingWrites.clear();
     for (const ScopeWrite &w : writes) {
         if (!g->insertWriteOD(w.od, w.text, w.unit)) {
-            end(tr("The set-up could not be written to %1.").arg(g->getODName(w.od)));
-            return refuse(tr("The set-up could not be written to %1.").arg(g->getODName(w.od)));
+            end(tr("The set-up could not be written to %1.").arg(scopeObjectName(w.od)));
+            return refuse(tr("The set-up could not be written to %1.").arg(scopeObjectName(w.od)));
         }
         m_pendingWrites.insert(w.od);
     }
@@ -192,7 +192,7 @@ void ScopeAcquisition::dealAnswered(uint od, uint cmd, uint data, bool ok)
             return;
         if (!ok) {
             end(tr("The drive refused the set-up of %1: %2")
-                    .arg(Global::getInstance()->getODName(od), Global::getInstance()->getAbortCodeText(data)));
+                    .arg(scopeObjectName(od), Global::getInstance()->getAbortCodeText(data)));
             return;
         }
         m_pendingWrites.remove(od);

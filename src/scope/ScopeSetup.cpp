@@ -28,6 +28,13 @@ double ScopeSetup::sampleTimeUs() const
     return ok ? ticks * kScopeTickUs : 0.0;
 }
 
+QString scopeObjectName(quint32 od)
+{
+    const QString name = Global::getInstance()->getODName(od);
+    return name.isEmpty() ? QStringLiteral("%1:%2").arg(od >> 8, 4, 16, QLatin1Char('0')).arg(od & 0xFF, 2, 16, QLatin1Char('0')).toUpper()
+                          : name;
+}
+
 QString scopeMappingText(quint32 od)
 {
     const int bits = Global::getInstance()->getBitLength(od);
@@ -64,14 +71,14 @@ QString scopeSetupProblem(const ScopeSetup &setup)
             }
         }
         if (with.size() > 1 && !seenBefore)
-            duplicates << tr("%1 in channels CH%2").arg(g->getODName(od), with.join(QStringLiteral(", CH")));
+            duplicates << tr("%1 in channels CH%2").arg(scopeObjectName(od), with.join(QStringLiteral(", CH")));
     }
     if (!duplicates.isEmpty())
         return tr("Duplicate channels detected: %1.").arg(duplicates.join(QStringLiteral("; ")));
     for (int c : active) {
         const int bytes = scopeSampleBytes(setup.channelOd[c]);
         if (bytes != 1 && bytes != 2 && bytes != 4)
-            return tr("CH%1: %2 cannot be recorded (only objects of 8, 16 or 32 bits).").arg(c + 1).arg(g->getODName(setup.channelOd[c]));
+            return tr("CH%1: %2 cannot be recorded (only objects of 8, 16 or 32 bits).").arg(c + 1).arg(scopeObjectName(setup.channelOd[c]));
     }
     if (setup.mode == ScopeMode::Driver) {
         for (int pair = 0; pair < 2; ++pair) {

@@ -64,6 +64,9 @@ struct ScopeSetup
     double sampleTimeUs() const;       // sample period in microseconds (0 when the text is no number)
 };
 
+// The object's name in the current language, or "6063:00" when it has none.
+QString scopeObjectName(quint32 od);
+
 // The value that names an object in a channel or trigger slot: the od in
 // upper-case hex followed by its bit length as two hex digits
 // (0x606C00, 32 bits -> "606C0020").

@@ -177,3 +177,28 @@ QString scopeCsv(const ScopeRecording &recording, const QVector<double> values[k
     }
     return text;
 }
+
+QString scopeFormatTime(double us)
+{
+    const double whole = std::trunc(us);
+    if (std::fmod(whole, 1000.0) == 0.0)
+        return QString::number(us / 1000.0, 'f', 0) + QStringLiteral("ms");
+    static const char *const units[] = {"us", "ms", "s"};
+    int u = 0;
+    while (std::abs(us) >= 100000 && u < 2) {
+        us /= 1000;
+        ++u;
+    }
+    return QString::number(us, 'f', 1) + QLatin1String(units[u]);
+}
+
+QString scopeFormatFrequency(double hz)
+{
+    static const char *const units[] = {"Hz", "kHz", "MHz", "GHz"};
+    int u = 0;
+    while (hz >= 100000 && u < 3) {
+        hz /= 1000;
+        ++u;
+    }
+    return QString::number(hz, 'f', 1) + QLatin1String(units[u]);
+}

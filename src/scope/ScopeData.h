@@ -33,3 +33,9 @@ QString scopeSampleRows(const ScopeRecording &recording, QChar separator);
 // naming the channels and units. values[c] are channel c's samples in units[c].
 QString scopeCsv(const ScopeRecording &recording, const QVector<double> values[kScopeChannels],
                  const QStringList &units, const QStringList &names);
+
+// A time in microseconds with its unit: a whole number of milliseconds as
+// "2ms", else one decimal in us, ms or s ("62.5us", "150.1ms").
+QString scopeFormatTime(double us);
+// A frequency in Hz with one decimal in Hz, kHz, MHz or GHz ("250.0kHz").
+QString scopeFormatFrequency(double hz);

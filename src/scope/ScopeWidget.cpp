@@ -668,6 +668,14 @@ void ScopeWidget::showRecording(const ScopeRecording &recording)
     m_shown = recording;
     updateTimeAxis();
     for (int c = 0; c < kScopeChannels; ++c) {
+        // The row names the recorded object, in one of its units.
+        const quint32 od = recording.channels[c].od;
+        if (recording.channels[c].enabled && comboOd(m_channelOd[c]) != od) {
+            const QSignalBlocker block(m_channelOd[c]);
+            selectOd(m_channelOd[c], od);
+            const QSignalBlocker blockUnit(m_unit[c]);
+            loadUnits(m_unit[c], od);
+        }
         convertChannel(c);
         plotChannel(c);
     }

@@ -3,6 +3,7 @@
 // decoded; the trigger; "Computer" sampling.
 #include "../serial/SerialTestSupport.h"
 #include "ScopeTestSupport.h"
+#include "ScopeFile.h"
 #include "ScopeTransfers.h"
 #include "dictionary/SegmentedUpload.h"
 
@@ -175,6 +176,46 @@ private slots:
             alternations += reads.at(i) != reads.at(i - 1) ? 1 : 0;
         QVERIFY2(alternations >= 46, qPrintable(QString::number(alternations)));
         QTRY_COMPARE_WITH_TIMEOUT(h.g->commState.load(), 0, 5000);
+    }
+
+    // marlo-cli records into the file format the page opens and says what it got.
+    void commandLineRecording()
+    {
+        serialtest::SimProcess sim(m_db.path());
+        {
+            serialtest::LinkHarness h;
+            QVERIFY(connectSim(h, sim));
+            QVERIFY(writeValues({{kI8, QStringLiteral("-9")}, {kI32, QStringLiteral("65536")}}));
+        }
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("cli.scope3"));
+        QProcess cli;
+        cli.start(QStringLiteral(MARLO_STAGE_DIR "/marlo-cli"),
+                  {QStringLiteral("--db"), m_db.path(), QStringLiteral("--link"), QStringLiteral("rs232"), QStringLiteral("--port"),
+                   sim.port(), QStringLiteral("scope"), QStringLiteral("--channels"), QStringLiteral("200002,200006"),
+                   QStringLiteral("--samples"), QStringLiteral("25"), QStringLiteral("--sample-time"), QStringLiteral("4"),
+                   QStringLiteral("--out"), out});
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()).trimmed(),
+                 QStringLiteral("25 samples per channel, channels: 2, duration: 6250.0us, written to ") + out);
+        ScopeRecording r;
+        QString error;
+        QVERIFY2(ScopeFile::read(out, &r, nullptr, &error), qPrintable(error));
+        QCOMPARE(r.setup.sampleTime, QStringLiteral("4"));
+        // The 32-bit object takes channel 1, the 8-bit one the next free channel.
+        QCOMPARE(r.channels[0].od, kI32);
+        QCOMPARE(r.channels[0].raw, QVector<double>(25, 65536));
+        QCOMPARE(r.channels[1].od, kI8);
+        QCOMPARE(r.channels[1].raw, QVector<double>(25, -9));
+
+        // A set-up the drive cannot record is refused before the link is opened.
+        cli.start(QStringLiteral(MARLO_STAGE_DIR "/marlo-cli"),
+                  {QStringLiteral("--db"), m_db.path(), QStringLiteral("--link"), QStringLiteral("rs232"), QStringLiteral("--port"),
+                   sim.port(), QStringLiteral("scope"), QStringLiteral("--channels"), QStringLiteral("200002,200002")});
+        QVERIFY(cli.waitForFinished(30000));
+        QCOMPARE(cli.exitCode(), 4);
+        QVERIFY(QString::fromUtf8(cli.readAllStandardError()).contains(QStringLiteral("Duplicate channels detected")));
     }
 };
 

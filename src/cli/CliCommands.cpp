@@ -2,8 +2,11 @@
 // per command.
 #include "CliCommand.h"
 
+CliCommand scopeCliCommand();
+
 QList<CliCommand> extraCliCommands()
 {
     QList<CliCommand> commands;
+    commands << scopeCliCommand();
     return commands;
 }

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "ScopeRecording.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QSet>
+#include <memory>
+
+class PollingProtocol;
+class ScopeDriverUpload;
+class ScopeComputerSampling;
+
+// Runs recordings on the open drive link, for the page and the command-line
+// tool alike (GUI or main thread).
+//
+// "Driver": the set-up is written first and its writes awaited (they leave
+// in no fixed order), then 1 is written to the control object, which is then
+// polled with the other objects until it reads 0; the record buffer is then
+// uploaded and decoded (ScopeDriverUpload). Continuous recording re-arms at
+// once. "Computer": the channel objects are read in turn
+// (ScopeComputerSampling), each reply one sample.
+class ScopeAcquisition : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Idle, Configuring, Arming, Waiting, Uploading, Sampling };
+    Q_ENUM(State)
+
+    explicit ScopeAcquisition(QObject *parent = nullptr);
+    ~ScopeAcquisition() override;
+
+    void setSetup(const ScopeSetup &setup) { m_setup = setup; }
+    const ScopeSetup &setup() const { return m_setup; }
+
+    // Starts a recording; false with a sentence for the user when it cannot.
+    // single: one recording (Driver mode) and stop; otherwise re-armed until stop().
+    // samplesPerChannel: Computer mode stops after that many samples (0: on stop()).
+    bool start(bool single, QString *error, int samplesPerChannel = 0);
+    // Uploads the drive's last recording again without a new one (Driver mode).
+    bool reread(QString *error);
+    void stop();
+
+    State state() const { return m_state; }
+    bool isRunning() const { return m_state != State::Idle; }
+    // The recording being made (Computer mode) or the last one finished.
+    const ScopeRecording &recording() const { return m_recording; }
+    // Bytes of the upload under way: received so far and announced (0 before the start).
+    qint64 uploadBytes() const;
+    qint64 uploadAnnounced() const;
+    qint64 elapsedMs() const { return m_clock.isValid() ? m_clock.elapsed() : 0; }
+
+signals:
+    // Computer mode: channel got its next sample (already in recording()).
+    void sigSampleAdded(int channel, double raw);
+    // A recording has been uploaded and decoded; recording() holds it.
+    void sigRecordingFinished();
+    // Nothing runs any more; error is empty after a normal end.
+    void sigStopped(QString error);
+    void sigStateChanged(ScopeAcquisition::State state);
+
+private:
+    void setState(State state);
+    void dealAnswered(uint od, uint cmd, uint data, bool ok);
+    void dealTransferFinished();
+    void dealDisconnected();
+    void arm();
+    void waitForRecording();
+    void startUpload();
+    void end(const QString &error);
+    void removeControlFromPolling();
+    ScopeRecording emptyRecording() const;
+    PollingProtocol *protocol() const;
+
+    ScopeSetup m_setup;
+    ScopeRecording m_recording;
+    State m_state = State::Idle;
+    bool m_single = true;
+    bool m_stopRequested = false;
+    QSet<quint32> m_pendingWrites;
+    std::shared_ptr<ScopeDriverUpload> m_upload;
+    std::shared_ptr<ScopeComputerSampling> m_sampling;
+    PollingProtocol *m_protocol = nullptr;
+    QList<QMetaObject::Connection> m_connections;
+    QElapsedTimer m_clock;
+};

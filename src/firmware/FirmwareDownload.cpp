@@ -20,6 +20,7 @@ constexpr int kClockMs = 50;
 FirmwareDownload::FirmwareDownload(PollingProtocol *protocol, QObject *parent)
     : QObject(parent), m_protocol(protocol), m_checker(new DownloadConnectionChecker(this)), m_clockTimer(new QTimer(this))
 {
+    qRegisterMetaType<FirmwareDownload::MessageKind>("FirmwareDownload::MessageKind");
     m_clockTimer->setInterval(kClockMs);
     connect(m_clockTimer, &QTimer::timeout, this, [this] { emit updateDownloadTime(m_clock.elapsed()); });
     connect(m_checker, &DownloadConnectionChecker::sigResend, this, [this] { m_protocol->resendLastRequest(); });

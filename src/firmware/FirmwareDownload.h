@@ -96,3 +96,5 @@ private:
     int m_verifyDelayMs = 1000;
     int m_connectionType = 0;
 };
+
+Q_DECLARE_METATYPE(FirmwareDownload::MessageKind)

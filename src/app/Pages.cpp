@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 #include "PageRegistry.h"
 #include "comm/CommDialog.h"
+#include "firmware/DownloadWidget.h"
 #include "views/SpecialistTable.h"
 #include "views/UnitComboBox.h"
 
@@ -115,6 +116,7 @@ void registerPages(PageRegistry &registry)
     registry.add(parameterTable(QStringLiteral("actionDriver_Properties"), QStringLiteral("DriverProperties"), 580,
                                 [](const QAction &) { return QCoreApplication::translate("MainWindow", "Driver Properties"); }));
     registry.add(specialistTable("actionBasicOperationSpecialist", 533));
+    registry.add(firmwarePage());
     for (const char *table : {"actionMotorSettings", "actionPositionLoopSpecialist",
                               "actionVelocityLoopSpecialist", "actionCurrentLoopSpecialist", "actionPulseModeSpecialist",
                               "actionAnalogVelocityModeSpecialist", "actionAnalogTorqueModeSpecialist",

@@ -2,8 +2,11 @@
 // per command.
 #include "CliCommand.h"
 
+CliCommand firmwareCommand();
+
 QList<CliCommand> extraCliCommands()
 {
     QList<CliCommand> commands;
+    commands << firmwareCommand();
     return commands;
 }

@@ -505,10 +505,11 @@ private slots:
     void pagesNotInThisBuildAreDisabled()
     {
         MainWindow w;
-        for (const char *name : {"actionScope", "actionDigital_In", "actionError_History", "actionLoad_Firmware",
+        for (const char *name : {"actionScope", "actionDigital_In", "actionError_History",
                                  "actionObject_Dictionary", "actionChange_Dat"})
             QVERIFY2(!w.action(QLatin1String(name))->isEnabled(), name);
-        for (const char *name : {"actionBasicOperationSpecialist", "actionCommSetting", "actionSave", "actionSwitchMode"})
+        for (const char *name : {"actionBasicOperationSpecialist", "actionCommSetting", "actionSave", "actionSwitchMode",
+                                 "actionLoad_Firmware"})
             QVERIFY2(w.action(QLatin1String(name))->isEnabled(), name);
     }
 };

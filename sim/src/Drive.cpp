@@ -422,6 +422,11 @@ void Drive::applyWrite(quint32 od, quint32 value)
         // After the reply has gone out.
         QTimer::singleShot(0, this, value == 0xAA55 ? &Drive::reboot : &Drive::enterBootloader);
         break;
+    case ProgramControl:
+        // Starting the program after a new image was written restarts the drive with it.
+        if (value == 1 && m_firmware.hasNewImage())
+            QTimer::singleShot(0, this, &Drive::reboot);
+        break;
     case RaiseFault:
         raiseFault(static_cast<int>(value));
         break;
@@ -466,6 +471,9 @@ void Drive::finishReboot()
 {
     m_rebootTimer->stop();
     m_store.restoreSaved();
+    const QByteArray version = m_firmware.takeInstalledVersion();
+    if (!version.isEmpty())
+        m_store.setText(SoftwareVersion, version);
     m_motor.reset();
     m_demo = false;
     m_scope.stop();

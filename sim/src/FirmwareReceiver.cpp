@@ -21,6 +21,26 @@ quint32 FirmwareReceiver::crc32(const QByteArray &data)
     return ~crc;
 }
 
+QByteArray FirmwareReceiver::versionIn(const QByteArray &image)
+{
+    static const QByteArray marker = QByteArrayLiteral("SWVER:");
+    const QByteArray program = QByteArray::fromHex(image.trimmed());
+    const int at = program.indexOf(marker);
+    if (at < 0)
+        return {};
+    const int start = at + marker.size();
+    const int end = program.indexOf('\0', start);
+    return program.mid(start, end < 0 ? -1 : end - start).left(64);
+}
+
+QByteArray FirmwareReceiver::takeInstalledVersion()
+{
+    const QByteArray version = m_installedVersion;
+    m_installedVersion.clear();
+    m_newImage = false;
+    return version;
+}
+
 quint32 FirmwareReceiver::control(quint8 value)
 {
     switch (value) {
@@ -45,6 +65,8 @@ void FirmwareReceiver::install(const QByteArray &image)
     m_image = image;
     m_crc = crc32(image);
     ++m_count;
+    m_newImage = true;
+    m_installedVersion = versionIn(image);
     if (!m_outFile.isEmpty()) {
         QFile f(m_outFile);
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))

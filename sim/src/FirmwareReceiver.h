@@ -28,6 +28,16 @@ public:
 
     static quint32 crc32(const QByteArray &data);
 
+    // The software version an image carries: the image line is the program
+    // in hexadecimal text, and the program holds "SWVER:" followed by the
+    // version text up to a NUL byte. Empty when the image carries none.
+    static QByteArray versionIn(const QByteArray &image);
+    // The version of an image installed since the program last started;
+    // empty when none was installed or it carries none. Clears it.
+    QByteArray takeInstalledVersion();
+    // An image has been installed that the next start of the program runs.
+    bool hasNewImage() const { return m_newImage; }
+
     // ---- Text bootloader ---------------------------------------------------
     // Starts the dialogue anew (the bootloader was entered).
     void enterBootloader();
@@ -52,6 +62,8 @@ private:
     QByteArray m_image;
     quint32 m_crc = 0;
     int m_count = 0;
+    bool m_newImage = false;
+    QByteArray m_installedVersion;
 
     TextState m_textState = TextState::WaitHello;
     QByteArray m_line;

@@ -5,6 +5,7 @@
 #include "PageRegistry.h"
 #include "comm/CommDialog.h"
 #include "scope/ScopePage.h"
+#include "firmware/DownloadWidget.h"
 #include "views/SpecialistTable.h"
 #include "views/UnitComboBox.h"
 
@@ -117,6 +118,7 @@ void registerPages(PageRegistry &registry)
                                 [](const QAction &) { return QCoreApplication::translate("MainWindow", "Driver Properties"); }));
     registry.add(specialistTable("actionBasicOperationSpecialist", 533));
     registry.add(scopePage());
+    registry.add(firmwarePage());
     for (const char *table : {"actionMotorSettings", "actionPositionLoopSpecialist",
                               "actionVelocityLoopSpecialist", "actionCurrentLoopSpecialist", "actionPulseModeSpecialist",
                               "actionAnalogVelocityModeSpecialist", "actionAnalogTorqueModeSpecialist",

@@ -3,10 +3,12 @@
 #include "CliCommand.h"
 
 CliCommand scopeCliCommand();
+CliCommand firmwareCommand();
 
 QList<CliCommand> extraCliCommands()
 {
     QList<CliCommand> commands;
     commands << scopeCliCommand();
+    commands << firmwareCommand();
     return commands;
 }

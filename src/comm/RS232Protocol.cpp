@@ -139,12 +139,12 @@ void RS232Protocol::dealRecvData()
         return;
     Global *g = global();
     MySpinLockGuard guard(g->m_spinLock);
-    if (g->commState == 4) {
-        g->replySeen = true; // only answers count as replies seen outside a download (handleReply)
-        dealDownloadData();
+    const QByteArray bytes = m_port->readAll();
+    // A download in the bootloader's text dialogue takes the bytes as they
+    // come; the frames of a segmented download follow the rules below.
+    if (g->commState == 4 && passRawBytes(bytes))
         return;
-    }
-    m_recvBuffer.append(m_port->readAll());
+    m_recvBuffer.append(bytes);
     if (m_recvBuffer.size() < SerialFrame::kLength)
         return; // the rest of the reply comes with the next notification
     if (m_recvBuffer.size() > SerialFrame::kLength) {
@@ -169,12 +169,6 @@ void RS232Protocol::dealRecvData()
     reply.segment = m_recvBuffer.mid(2, 7);
     m_recvBuffer.clear();
     handleReply(reply);
-}
-
-void RS232Protocol::dealDownloadData()
-{
-    if (m_port)
-        m_port->readAll();
 }
 
 QByteArray RS232Protocol::buildRequestFrame(quint32 od, quint8 cmd, quint32 data) const

@@ -52,6 +52,9 @@ public:
         virtual void sendRequest(quint32 od, quint8 cmd, quint32 data) = 0;
         // Ends the transfer: the receive state returns to normal polling.
         virtual void finishTransfer() = 0;
+        // Writes bytes as they are, outside the frame layout (a text
+        // dialogue); the connection check's resend repeats them.
+        virtual void sendBytes(const QByteArray &bytes) = 0;
 
     protected:
         ~Link() = default;
@@ -65,4 +68,12 @@ public:
     // Sends the first request.
     virtual void start(Link &link) = 0;
     virtual void handleReply(const Reply &reply, Link &link) = 0;
+    // A transfer that speaks a text dialogue instead of frames (the serial
+    // bootloader) gets every byte received while it runs, undecoded.
+    virtual bool takesRawBytes() const { return false; }
+    virtual void handleBytes(const QByteArray &bytes, Link &link)
+    {
+        Q_UNUSED(bytes);
+        Q_UNUSED(link);
+    }
 };

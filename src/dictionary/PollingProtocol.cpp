@@ -235,6 +235,23 @@ void PollingProtocol::sendRequest(quint32 od, quint8 cmd, quint32 data)
     write(od, cmd, data);
 }
 
+void PollingProtocol::sendBytes(const QByteArray &bytes)
+{
+    MySpinLockGuard guard(m_global->m_spinLock);
+    writeArray(bytes);
+}
+
+bool PollingProtocol::passRawBytes(const QByteArray &bytes)
+{
+    MySpinLockGuard guard(m_global->m_spinLock);
+    if (!m_transfer || !m_transfer->takesRawBytes() || m_global->commState != m_transfer->receiveState())
+        return false;
+    m_global->replySeen = true;
+    const std::shared_ptr<DriveTransfer> transfer = m_transfer;
+    transfer->handleBytes(bytes, *this);
+    return true;
+}
+
 void PollingProtocol::finishTransfer()
 {
     MySpinLockGuard guard(m_global->m_spinLock);

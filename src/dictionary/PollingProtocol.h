@@ -125,6 +125,9 @@ protected:
     void resend();
     // One complete, well-formed reply of the link (takes Global's lock).
     void handleReply(const Reply &reply);
+    // Bytes received while a transfer that takes raw bytes runs: handed to
+    // it, and true. False when no such transfer runs (takes Global's lock).
+    bool passRawBytes(const QByteArray &bytes);
     // Whether a reply answers the last request: its object (aborts too), a
     // reply command that fits the request command, the segment toggle.
     // A segmented-upload start (0x41) fits a polled read only of a string.
@@ -167,6 +170,7 @@ private:
     // DriveTransfer::Link
     void sendRequest(quint32 od, quint8 cmd, quint32 data) override;
     void finishTransfer() override;
+    void sendBytes(const QByteArray &bytes) override;
     void startTransfer(const std::shared_ptr<DriveTransfer> &transfer);
     void restartPolling();
     bool runOnProtocolThread(void (PollingProtocol::*method)());

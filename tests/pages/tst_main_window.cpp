@@ -505,10 +505,10 @@ private slots:
     void pagesNotInThisBuildAreDisabled()
     {
         MainWindow w;
-        for (const char *name : {"actionDigital_In", "actionError_History", "actionLoad_Firmware",
-                                 "actionObject_Dictionary", "actionChange_Dat"})
+        for (const char *name : {"actionDigital_In", "actionError_History", "actionObject_Dictionary", "actionChange_Dat"})
             QVERIFY2(!w.action(QLatin1String(name))->isEnabled(), name);
-        for (const char *name : {"actionBasicOperationSpecialist", "actionCommSetting", "actionSave", "actionSwitchMode", "actionScope"})
+        for (const char *name : {"actionBasicOperationSpecialist", "actionCommSetting", "actionSave", "actionSwitchMode",
+                                 "actionScope", "actionLoad_Firmware"})
             QVERIFY2(w.action(QLatin1String(name))->isEnabled(), name);
     }
 };

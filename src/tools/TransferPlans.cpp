@@ -275,7 +275,9 @@ QString RestorePlan::abortText(const StepOutcome &outcome)
 {
     if (outcome.malformed)
         return tr("the drive's answer was not a value");
-    return Global::getInstance()->getAbortCodeText(outcome.abortCode);
+    return QStringLiteral("%1 (0x%2)")
+        .arg(Global::getInstance()->getAbortCodeText(outcome.abortCode))
+        .arg(outcome.abortCode, 8, 16, QLatin1Char('0'));
 }
 
 QString RestorePlan::resultText(int i) const

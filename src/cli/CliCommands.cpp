@@ -2,8 +2,11 @@
 // per command.
 #include "CliCommand.h"
 
+QList<CliCommand> backupCliCommands();
+
 QList<CliCommand> extraCliCommands()
 {
     QList<CliCommand> commands;
+    commands += backupCliCommands();
     return commands;
 }

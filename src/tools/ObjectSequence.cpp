@@ -90,6 +90,14 @@ void ObjectSequence::handleReply(const Reply &reply, Link &link)
             return;
         }
         m_written = true;
+        if (!step.readBack) {
+            StepOutcome outcome;
+            outcome.od = step.od;
+            outcome.ok = true;
+            outcome.written = true;
+            report(outcome, link);
+            return;
+        }
         beginRead(link);
         return;
     }

@@ -25,6 +25,9 @@ struct SequenceStep
     bool write = false;
     quint32 raw = 0;     // the value written
     quint8 writeCmd = 0; // the write request's command byte
+    // Read the object back after the write. A command object (store,
+    // reboot) is not: its reading means something else.
+    bool readBack = true;
 };
 
 // What became of one step.

@@ -156,8 +156,10 @@ QList<SequenceStep> RestorePlan::writeSteps(bool onlyChanged)
         const Row &row = m_rows.at(i);
         if (row.kind != Entry::Writable)
             continue;
-        if (onlyChanged && row.compared && row.driveOk && !row.changed)
+        if (onlyChanged && row.compared && row.driveOk && !row.changed) {
+            m_rows[i].result = Result::Same; // already what the file says: not written
             continue;
+        }
         rows << i;
     }
     return writeStepsFor(rows);
@@ -194,8 +196,6 @@ void RestorePlan::takeCompare(const StepOutcome &outcome)
     row.driveOk = outcome.ok;
     row.driveValue = outcome.ok ? outcome.value : abortText(outcome);
     row.changed = !outcome.ok || Global::getInstance()->valueToString(row.entry.od, row.raw, {}) != outcome.value;
-    if (!row.changed && row.result == Result::NotDone)
-        row.result = Result::Same;
 }
 
 void RestorePlan::takeWrite(const StepOutcome &outcome)

@@ -5,7 +5,6 @@
 #include "settings/IniSettings.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -21,7 +20,9 @@ ChangeDatWidget *ChangeDatWidget::getInstance()
     static ChangeDatWidget *instance = nullptr;
     QMutexLocker locker(&mutex);
     if (!instance)
-        instance = new ChangeDatWidget(sysIniPath(), QCoreApplication::applicationDirPath());
+        // Relative database paths ("./marlo.dat3") are loaded from the working
+        // folder, as the settings in "./sys/" are: that is the program's folder here.
+        instance = new ChangeDatWidget(sysIniPath(), QDir::currentPath());
     return instance;
 }
 

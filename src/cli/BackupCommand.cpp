@@ -15,13 +15,10 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
+#include <QTranslator>
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("BackupCommand", text);
-}
 
 QString objectName(quint32 od, const CliOptions &options)
 {
@@ -69,7 +66,7 @@ int connectDrive(const CliOptions &options)
     loop.exec();
     QObject::disconnect(c);
     if (lost) {
-        printLine(stderr, tr("link lost: drive %1 on %2 does not answer").arg(options.driverId).arg(options.port));
+        printLine(stderr, QCoreApplication::translate("BackupCommand", "link lost: drive %1 on %2 does not answer").arg(options.driverId).arg(options.port));
         return ExitLinkLost;
     }
     return ExitOk;
@@ -113,7 +110,7 @@ bool readInput(const QString &path, QString *text)
     QString error;
     if (readTextFile(path, text, &error))
         return true;
-    printLine(stderr, tr("cannot read %1: %2").arg(path, error));
+    printLine(stderr, QCoreApplication::translate("BackupCommand", "cannot read %1: %2").arg(path, error));
     return false;
 }
 
@@ -122,21 +119,21 @@ bool writeOutput(const QString &path, const QString &text)
     QString error;
     if (writeFileAtomically(path, text.toUtf8(), &error))
         return true;
-    printLine(stderr, tr("cannot write %1: %2").arg(path, error));
+    printLine(stderr, QCoreApplication::translate("BackupCommand", "cannot write %1: %2").arg(path, error));
     return false;
 }
 
 void reportProblems(const QList<FileProblem> &problems, const QString &path)
 {
     for (const FileProblem &p : problems)
-        printLine(stderr, tr("%1: skipped: %2").arg(path, p.reason));
+        printLine(stderr, QCoreApplication::translate("BackupCommand", "%1: skipped: %2").arg(path, p.reason));
 }
 
 int runBackup(const CliOptions &options)
 {
     const QString out = options.values.value(QStringLiteral("--out"));
     if (options.args.size() != 1 || out.isEmpty()) {
-        printLine(stderr, tr("usage: backup CDO_FILE --out FILE.cdi"));
+        printLine(stderr, QCoreApplication::translate("BackupCommand", "usage: backup CDO_FILE --out FILE.cdi"));
         return ExitUsage;
     }
     QString text;
@@ -157,24 +154,24 @@ int runBackup(const CliOptions &options)
         if (row.ok)
             continue;
         ++failures;
-        printLine(stdout, tr("FAILED\t%1\t%2\t%3").arg(row.entry.key, objectName(row.entry.od, options), row.value));
+        printLine(stdout, QCoreApplication::translate("BackupCommand", "FAILED\t%1\t%2\t%3").arg(row.entry.key, objectName(row.entry.od, options), row.value));
     }
     const BackupOrigin origin = plan.origin(options.driverId, QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     if (!writeOutput(out, cdiText(plan.cdiLines(), origin)))
         return ExitBadInput;
-    printLine(stdout, tr("%1 objects saved to %2, %3 failed").arg(plan.rows().size()).arg(out).arg(failures));
+    printLine(stdout, QCoreApplication::translate("BackupCommand", "%1 objects saved to %2, %3 failed").arg(plan.rows().size()).arg(out).arg(failures));
     return failures > 0 ? ExitRefused : ExitOk;
 }
 
 QString changedText(const RestorePlan::Row &row)
 {
-    return row.changed ? tr("changed") : tr("same");
+    return row.changed ? QCoreApplication::translate("BackupCommand", "changed") : QCoreApplication::translate("BackupCommand", "same");
 }
 
 int runRestore(const CliOptions &options)
 {
     if (options.args.size() != 1) {
-        printLine(stderr, tr("usage: restore FILE.cdi [--store] [--dry-run] [--all]"));
+        printLine(stderr, QCoreApplication::translate("BackupCommand", "usage: restore FILE.cdi [--store] [--dry-run] [--all]"));
         return ExitUsage;
     }
     QString text;
@@ -183,7 +180,7 @@ int runRestore(const CliOptions &options)
     const CdiFile file = parseCdi(text);
     reportProblems(file.problems, options.args.first());
     if (!file.origin.isEmpty())
-        printLine(stdout, tr("# saved from %1 (software %2, node %3) at %4")
+        printLine(stdout, QCoreApplication::translate("BackupCommand", "# saved from %1 (software %2, node %3) at %4")
                               .arg(file.origin.model, file.origin.software)
                               .arg(file.origin.node)
                               .arg(file.origin.time));
@@ -191,7 +188,7 @@ int runRestore(const CliOptions &options)
     for (int r = 0; r < plan.rowCount(); ++r) {
         const RestorePlan::Row &row = plan.row(r);
         if (row.kind == RestorePlan::Entry::BadValue || row.kind == RestorePlan::Entry::Unknown)
-            printLine(stderr, tr("refused\t%1\t%2").arg(row.entry.key, row.reason));
+            printLine(stderr, QCoreApplication::translate("BackupCommand", "refused\t%1\t%2").arg(row.entry.key, row.reason));
     }
     const int connected = connectDrive(options);
     if (connected != ExitOk)
@@ -212,7 +209,7 @@ int runRestore(const CliOptions &options)
                               .join(QLatin1Char('\t')));
     }
     const int changed = plan.changedRows().size();
-    printLine(stdout, tr("%1 of %2 objects differ").arg(changed).arg(plan.writableCount()));
+    printLine(stdout, QCoreApplication::translate("BackupCommand", "%1 of %2 objects differ").arg(changed).arg(plan.writableCount()));
     if (options.flags.contains(QStringLiteral("--dry-run"))) {
         disconnectDrive();
         return ExitOk;
@@ -226,14 +223,14 @@ int runRestore(const CliOptions &options)
         if (row.result == RestorePlan::Result::Written)
             ++written;
         else if (row.result == RestorePlan::Result::Failed)
-            printLine(stdout, tr("FAILED\t%1\t%2\t%3").arg(row.entry.key, objectName(row.entry.od, options), row.reason));
+            printLine(stdout, QCoreApplication::translate("BackupCommand", "FAILED\t%1\t%2\t%3").arg(row.entry.key, objectName(row.entry.od, options), row.reason));
         else if (!complete && row.kind == RestorePlan::Entry::Writable && row.changed)
             notDone << row.entry.key;
     }
     if (!notDone.isEmpty())
-        printLine(stdout, tr("NOT WRITTEN\t%1").arg(notDone.join(QLatin1Char(' '))));
+        printLine(stdout, QCoreApplication::translate("BackupCommand", "NOT WRITTEN\t%1").arg(notDone.join(QLatin1Char(' '))));
     const QList<int> failed = plan.failedRows();
-    printLine(stdout, tr("%1 written, %2 failed").arg(written).arg(failed.size()));
+    printLine(stdout, QCoreApplication::translate("BackupCommand", "%1 written, %2 failed").arg(written).arg(failed.size()));
     int status = !complete ? ExitLinkLost : (failed.isEmpty() ? ExitOk : ExitRefused);
     if (complete && failed.isEmpty() && options.flags.contains(QStringLiteral("--store"))) {
         SequenceStep store;
@@ -248,7 +245,7 @@ int runRestore(const CliOptions &options)
                 stored = o.ok;
                 why = RestorePlan::abortText(o);
             })) {
-            printLine(stdout, stored ? tr("parameters stored in EEPROM") : tr("FAILED\t101001\tstore: %1").arg(why));
+            printLine(stdout, stored ? QCoreApplication::translate("BackupCommand", "parameters stored in EEPROM") : QCoreApplication::translate("BackupCommand", "FAILED\t101001\tstore: %1").arg(why));
             status = stored ? ExitOk : ExitRefused;
         } else {
             status = ExitLinkLost;
@@ -262,7 +259,7 @@ int runDcf(const CliOptions &options)
 {
     const QString out = options.values.value(QStringLiteral("--out"));
     if (options.args.size() != 1 || out.isEmpty()) {
-        printLine(stderr, tr("usage: dcf CDO_FILE --out FILE.dcf"));
+        printLine(stderr, QCoreApplication::translate("BackupCommand", "usage: dcf CDO_FILE --out FILE.dcf"));
         return ExitUsage;
     }
     QString text;
@@ -273,7 +270,7 @@ int runDcf(const CliOptions &options)
     QList<SequenceStep> steps;
     for (const QString &key : model.tableRows()) {
         if (!DcfModel::isKnown(key)) {
-            printLine(stderr, tr("%1: not in the parameter database, left out").arg(key));
+            printLine(stderr, QCoreApplication::translate("BackupCommand", "%1: not in the parameter database, left out").arg(key));
             continue;
         }
         SequenceStep step;
@@ -288,7 +285,7 @@ int runDcf(const CliOptions &options)
         model.setValue(o.od, o.value, o.ok);
         if (!o.ok) {
             ++failures;
-            printLine(stdout, tr("FAILED\t%1\t%2\t%3").arg(odText(o.od), objectName(o.od, options), RestorePlan::abortText(o)));
+            printLine(stdout, QCoreApplication::translate("BackupCommand", "FAILED\t%1\t%2\t%3").arg(odText(o.od), objectName(o.od, options), RestorePlan::abortText(o)));
         }
     });
     disconnectDrive();
@@ -296,8 +293,19 @@ int runDcf(const CliOptions &options)
         return ExitLinkLost;
     if (!writeOutput(out, model.dcfText(QFileInfo(out).fileName(), QDateTime::currentDateTime(), options.driverId)))
         return ExitBadInput;
-    printLine(stdout, tr("%1 objects read, %2 failed, DCF saved to %3").arg(steps.size()).arg(failures).arg(out));
+    printLine(stdout, QCoreApplication::translate("BackupCommand", "%1 objects read, %2 failed, DCF saved to %3").arg(steps.size()).arg(failures).arg(out));
     return ExitOk;
+}
+
+// The texts of these commands in Chinese, with --lang zh.
+template <int (*Command)(const CliOptions &)>
+int translated(const CliOptions &options)
+{
+    static QTranslator translator;
+    if (options.language == QLatin1String("zh") && translator.isEmpty()
+        && translator.load(QStringLiteral(":/i18n/tools_zh_CN.qm")))
+        QCoreApplication::installTranslator(&translator);
+    return Command(options);
 }
 
 } // namespace
@@ -308,7 +316,7 @@ QList<CliCommand> backupCliCommands()
     backup.name = QStringLiteral("backup");
     backup.usage = QStringLiteral("  backup CDO_FILE --out FILE.cdi  reads the listed objects into a CDI file\n");
     backup.valueOptions = QStringList{QStringLiteral("--out")};
-    backup.run = runBackup;
+    backup.run = translated<runBackup>;
 
     CliCommand restore;
     restore.name = QStringLiteral("restore");
@@ -317,12 +325,12 @@ QList<CliCommand> backupCliCommands()
                                    "                              file value, unit, changed/same), then writes what differs\n"
                                    "                              (--all: everything) and checks it; --store saves to EEPROM\n");
     restore.flags = QStringList{QStringLiteral("--dry-run"), QStringLiteral("--all"), QStringLiteral("--store")};
-    restore.run = runRestore;
+    restore.run = translated<runRestore>;
 
     CliCommand dcf;
     dcf.name = QStringLiteral("dcf");
     dcf.usage = QStringLiteral("  dcf CDO_FILE --out FILE.dcf     reads the listed objects and writes a DCF file\n");
     dcf.valueOptions = QStringList{QStringLiteral("--out")};
-    dcf.run = runDcf;
+    dcf.run = translated<runDcf>;
     return {backup, restore, dcf};
 }

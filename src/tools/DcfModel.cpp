@@ -9,10 +9,6 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("DcfModel", text);
-}
 
 quint32 indexOf(const QString &key)
 {

@@ -2,6 +2,7 @@
 
 #include "ParameterFiles.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -20,6 +21,7 @@
 // then every entry of the three lists.
 class DcfModel
 {
+    Q_DECLARE_TR_FUNCTIONS(DcfModel)
 public:
     enum class List { Mandatory, Optional, Manufacturer };
 

@@ -7,10 +7,6 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("ParameterFiles", text);
-}
 
 bool isHexKey(const QString &key)
 {
@@ -62,11 +58,11 @@ CdoList parseCdo(const QString &text)
         if (line.isEmpty())
             continue;
         if (line.size() != 8) {
-            list.problems << FileProblem{i + 1, line, tr("The length of %1 in line %2 is not 8!").arg(line).arg(i + 1)};
+            list.problems << FileProblem{i + 1, line, QCoreApplication::translate("ParameterFiles", "The length of %1 in line %2 is not 8!").arg(line).arg(i + 1)};
             continue;
         }
         if (!isHexKey(line)) {
-            list.problems << FileProblem{i + 1, line, tr("%1 in line %2 is not hexadecimal.").arg(line).arg(i + 1)};
+            list.problems << FileProblem{i + 1, line, QCoreApplication::translate("ParameterFiles", "%1 in line %2 is not hexadecimal.").arg(line).arg(i + 1)};
             continue;
         }
         CdoEntry entry;
@@ -117,17 +113,17 @@ CdiFile parseCdi(const QString &text)
         const auto problem = [&](const QString &reason) { file.problems << FileProblem{i + 1, line, reason}; };
         const QStringList fields = line.split(QLatin1Char(','));
         if (fields.size() != 3) {
-            problem(tr("Line %1 does not have three fields (key,value,result).").arg(i + 1));
+            problem(QCoreApplication::translate("ParameterFiles", "Line %1 does not have three fields (key,value,result).").arg(i + 1));
             continue;
         }
         const QString key = fields.at(0).trimmed();
         if (key.size() != 8 || !isHexKey(key)) {
-            problem(tr("The key %1 in line %2 is not eight hexadecimal characters.").arg(key).arg(i + 1));
+            problem(QCoreApplication::translate("ParameterFiles", "The key %1 in line %2 is not eight hexadecimal characters.").arg(key).arg(i + 1));
             continue;
         }
         const QString result = fields.at(2).trimmed();
         if (result != QLatin1String("True") && result != QLatin1String("False")) {
-            problem(tr("The result %1 in line %2 is neither True nor False.").arg(result).arg(i + 1));
+            problem(QCoreApplication::translate("ParameterFiles", "The result %1 in line %2 is neither True nor False.").arg(result).arg(i + 1));
             continue;
         }
         CdiEntry entry;
@@ -137,7 +133,7 @@ CdiFile parseCdi(const QString &text)
         entry.valid = result == QLatin1String("True");
         entry.line = i + 1;
         if (entry.valid && entry.value.trimmed().isEmpty()) {
-            problem(tr("The value of %1 in line %2 is empty.").arg(key).arg(i + 1));
+            problem(QCoreApplication::translate("ParameterFiles", "The value of %1 in line %2 is empty.").arg(key).arg(i + 1));
             continue;
         }
         file.entries << entry;

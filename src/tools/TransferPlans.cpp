@@ -8,10 +8,6 @@ namespace {
 constexpr quint32 kDeviceNameOD = 0x100800;
 constexpr quint32 kSoftwareOD = 0x100A00;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TransferPlans", text);
-}
 } // namespace
 
 // ---- BackupPlan --------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "ObjectSequence.h"
 #include "ParameterFiles.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -10,6 +11,7 @@
 // Reading the objects of a CDO list into CDI lines.
 class BackupPlan
 {
+    Q_DECLARE_TR_FUNCTIONS(BackupPlan)
 public:
     struct Row
     {
@@ -45,6 +47,7 @@ private:
 // the file compares with the drive, and what became of each write.
 class RestorePlan
 {
+    Q_DECLARE_TR_FUNCTIONS(RestorePlan)
 public:
     enum class Entry {
         Writable,   // a value of a writable object that fits its type

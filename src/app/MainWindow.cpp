@@ -165,7 +165,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     resize(1385, 868);
     m_pushButtonWorkMode->hide();
     m_pushButtonWarningWord->hide();
-    m_actions.value(QStringLiteral("actionDCF_Converter"))->setVisible(false);
+    // The DCF converter stays in the menu and the tool bar: it is part of this build.
     m_actions.value(QStringLiteral("actionCommSetting"))->setObjectName(QStringLiteral("actionCommSetting"));
 
     buildToolBar();
@@ -226,7 +226,7 @@ MainWindow::~MainWindow()
         disconnect(sub, nullptr, this, nullptr);
     // Single-instance pages live until the process ends: they leave with
     // their sub-windows' frames, not with them.
-    for (QMdiSubWindow *sub : m_mdiArea->subWindowList())
+    for (QMdiSubWindow *sub : m_subWindowToActionName.keys())
         releaseSingleInstancePage(sub);
 }
 
@@ -294,12 +294,18 @@ void MainWindow::buildToolBar()
     connect(m_connectButton, &QToolButton::clicked, this, &MainWindow::sigConnectClicked);
 
     m_writeSettingsButton = new QToolButton(this);
+    m_writeSettingsButton->setObjectName(QStringLiteral("writeSettingsButton"));
     m_writeSettingsButton->setIcon(pictureIcon("in"));
     m_readSettingsButton = new QToolButton(this);
+    m_readSettingsButton->setObjectName(QStringLiteral("readSettingsButton"));
     m_readSettingsButton->setIcon(pictureIcon("out2"));
-    // The settings transfer page is not part of this build.
-    m_writeSettingsButton->setEnabled(false);
-    m_readSettingsButton->setEnabled(false);
+    // The settings transfer page, on its writing (0) or reading (1) tab.
+    const auto openTransferTab = [this](int tab) {
+        if (QMdiSubWindow *sub = openPage(QStringLiteral("actionR_W_Driver_Configuration")))
+            QMetaObject::invokeMethod(sub->widget(), "setCurrentTabIndex", Q_ARG(int, tab));
+    };
+    connect(m_writeSettingsButton, &QToolButton::clicked, this, [openTransferTab] { openTransferTab(0); });
+    connect(m_readSettingsButton, &QToolButton::clicked, this, [openTransferTab] { openTransferTab(1); });
 
     for (const char *item : kToolBarActions) {
         if (qstrcmp(item, "|connect") == 0) {
@@ -732,12 +738,15 @@ void MainWindow::changeDat(QString strDatFilePath)
 
 void MainWindow::closeAllSubWindows()
 {
-    m_mdiArea->closeAllSubWindows();
-    // Single-instance pages are only hidden when closed; take their
-    // sub-windows out as well, keeping the pages, so that "New" and "Open"
-    // start from an empty area.
-    for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
+    // Single-instance pages leave their sub-windows first, so that they
+    // outlive them: a closed sub-window is no longer in the area's list, so
+    // the sub-windows are taken from the registry of opened pages.
+    for (QMdiSubWindow *sub : m_subWindowToActionName.keys())
         releaseSingleInstancePage(sub);
+    m_mdiArea->closeAllSubWindows();
+    // Take the hidden sub-windows out as well, so that "New" and "Open" start
+    // from an empty area.
+    for (QMdiSubWindow *sub : m_subWindowToActionName.keys()) {
         m_mdiArea->removeSubWindow(sub);
         sub->deleteLater();
     }

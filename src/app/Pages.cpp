@@ -8,6 +8,7 @@
 #include "firmware/DownloadWidget.h"
 #include "views/SpecialistTable.h"
 #include "views/UnitComboBox.h"
+#include "ToolPages.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -114,6 +115,10 @@ PageRegistration communicationSettings()
 void registerPages(PageRegistry &registry)
 {
     registry.add(communicationSettings());
+    registry.add(transferSettingsPage());
+    registry.add(dcfConverterPage());
+    registry.add(dcfAboutPage());
+    registry.add(changeDatPage());
     registry.add(parameterTable(QStringLiteral("actionDriver_Properties"), QStringLiteral("DriverProperties"), 580,
                                 [](const QAction &) { return QCoreApplication::translate("MainWindow", "Driver Properties"); }));
     registry.add(specialistTable("actionBasicOperationSpecialist", 533));

@@ -4,11 +4,13 @@
 
 CliCommand scopeCliCommand();
 CliCommand firmwareCommand();
+QList<CliCommand> backupCliCommands();
 
 QList<CliCommand> extraCliCommands()
 {
     QList<CliCommand> commands;
     commands << scopeCliCommand();
     commands << firmwareCommand();
+    commands += backupCliCommands();
     return commands;
 }

@@ -506,6 +506,8 @@ private slots:
     {
         MainWindow w;
         for (const char *name : {"actionDigital_In", "actionError_History", "actionObject_Dictionary", "actionChange_Dat"})
+        for (const char *name : {"actionScope", "actionDigital_In", "actionError_History", "actionLoad_Firmware",
+                                 "actionObject_Dictionary", "actionModBusList"})
             QVERIFY2(!w.action(QLatin1String(name))->isEnabled(), name);
         for (const char *name : {"actionBasicOperationSpecialist", "actionCommSetting", "actionSave", "actionSwitchMode",
                                  "actionScope", "actionLoad_Firmware"})

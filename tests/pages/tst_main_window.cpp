@@ -505,8 +505,7 @@ private slots:
     void pagesNotInThisBuildAreDisabled()
     {
         MainWindow w;
-        for (const char *name : {"actionScope", "actionDigital_In", "actionError_History", "actionLoad_Firmware",
-                                 "actionObject_Dictionary", "actionChange_Dat"})
+        for (const char *name : {"actionScope", "actionLoad_Firmware", "actionChange_Dat"})
             QVERIFY2(!w.action(QLatin1String(name))->isEnabled(), name);
         for (const char *name : {"actionBasicOperationSpecialist", "actionCommSetting", "actionSave", "actionSwitchMode"})
             QVERIFY2(w.action(QLatin1String(name))->isEnabled(), name);

@@ -4,100 +4,105 @@
 <context>
     <name>DictionaryWidget</name>
     <message>
-        <location filename="../src/views/DictionaryWidget.cpp" line="157"/>
+        <location filename="../src/views/DictionaryWidget.cpp" line="146"/>
+        <source>Not a live value: the link to the drive is closed.</source>
+        <translation>不是实时数值:与驱动器的连接已关闭。</translation>
+    </message>
+    <message>
+        <location filename="../src/views/DictionaryWidget.cpp" line="165"/>
         <source>Index, name or Modbus address</source>
         <translation>索引、名称或ModBus地址</translation>
     </message>
     <message>
-        <location filename="../src/views/DictionaryWidget.cpp" line="158"/>
+        <location filename="../src/views/DictionaryWidget.cpp" line="166"/>
         <source>Search</source>
         <translation>查找</translation>
     </message>
     <message>
-        <location filename="../src/views/DictionaryWidget.cpp" line="159"/>
+        <location filename="../src/views/DictionaryWidget.cpp" line="167"/>
         <source>Value</source>
         <translation>数值</translation>
     </message>
     <message>
-        <location filename="../src/views/DictionaryWidget.cpp" line="160"/>
+        <location filename="../src/views/DictionaryWidget.cpp" line="168"/>
         <source>Write</source>
         <translation>写入</translation>
     </message>
     <message>
-        <location filename="../src/views/DictionaryWidget.cpp" line="162"/>
+        <location filename="../src/views/DictionaryWidget.cpp" line="170"/>
         <source>Add</source>
         <translation>添加</translation>
     </message>
     <message>
-        <location filename="../src/views/DictionaryWidget.cpp" line="163"/>
-        <location filename="../src/views/DictionaryWidget.cpp" line="305"/>
+        <location filename="../src/views/DictionaryWidget.cpp" line="171"/>
+        <location filename="../src/views/DictionaryWidget.cpp" line="312"/>
         <source>Index</source>
         <translation>索引</translation>
     </message>
     <message>
-        <location filename="../src/views/DictionaryWidget.cpp" line="163"/>
-        <location filename="../src/views/DictionaryWidget.cpp" line="306"/>
+        <location filename="../src/views/DictionaryWidget.cpp" line="171"/>
+        <location filename="../src/views/DictionaryWidget.cpp" line="313"/>
         <source>Sub.</source>
         <translation>子索引</translation>
     </message>
     <message>
-        <location filename="../src/views/DictionaryWidget.cpp" line="163"/>
-        <location filename="../src/views/DictionaryWidget.cpp" line="306"/>
+        <location filename="../src/views/DictionaryWidget.cpp" line="171"/>
+        <location filename="../src/views/DictionaryWidget.cpp" line="313"/>
         <source>Name</source>
         <translation>名称</translation>
     </message>
     <message>
-        <location filename="../src/views/DictionaryWidget.cpp" line="300"/>
+        <location filename="../src/views/DictionaryWidget.cpp" line="307"/>
         <source>text</source>
         <translation>文本</translation>
     </message>
     <message>
-        <location filename="../src/views/DictionaryWidget.cpp" line="307"/>
+        <location filename="../src/views/DictionaryWidget.cpp" line="314"/>
         <source>Data type</source>
         <translation>数据类型</translation>
     </message>
     <message>
-        <location filename="../src/views/DictionaryWidget.cpp" line="307"/>
+        <location filename="../src/views/DictionaryWidget.cpp" line="314"/>
         <source>Attribute</source>
         <translation>属性</translation>
     </message>
     <message>
-        <location filename="../src/views/DictionaryWidget.cpp" line="308"/>
+        <location filename="../src/views/DictionaryWidget.cpp" line="315"/>
         <source>Range (raw)</source>
         <translation>范围(原始值)</translation>
     </message>
     <message>
-        <location filename="../src/views/DictionaryWidget.cpp" line="308"/>
+        <location filename="../src/views/DictionaryWidget.cpp" line="315"/>
         <source>Default unit</source>
         <translation>默认单位</translation>
     </message>
     <message>
-        <location filename="../src/views/DictionaryWidget.cpp" line="309"/>
+        <location filename="../src/views/DictionaryWidget.cpp" line="316"/>
         <source>ModBus</source>
         <translation>ModBus</translation>
     </message>
     <message>
-        <location filename="../src/views/DictionaryWidget.cpp" line="309"/>
+        <location filename="../src/views/DictionaryWidget.cpp" line="316"/>
         <source>none</source>
         <translation>无</translation>
     </message>
     <message>
-        <location filename="../src/views/DictionaryWidget.cpp" line="314"/>
+        <location filename="../src/views/DictionaryWidget.cpp" line="321"/>
         <source>Help: </source>
         <translation>帮助: </translation>
     </message>
     <message>
-        <location filename="../src/views/DictionaryWidget.cpp" line="315"/>
+        <location filename="../src/views/DictionaryWidget.cpp" line="322"/>
         <source>Units and formulas (N is the raw value):</source>
         <translation>单位及换算公式(N为原始值):</translation>
     </message>
     <message>
-        <location filename="../src/views/DictionaryWidget.cpp" line="367"/>
+        <location filename="../src/views/DictionaryWidget.cpp" line="374"/>
         <source>Please connect driver first!</source>
         <translation>请先连接驱动器!</translation>
     </message>
     <message>
-        <location filename="../src/views/DictionaryWidget.cpp" line="371"/>
+        <location filename="../src/views/DictionaryWidget.cpp" line="378"/>
         <source>Type a new value first.</source>
         <translation>请先输入新数值。</translation>
     </message>
@@ -105,77 +110,83 @@
 <context>
     <name>DigitalIoWidget</name>
     <message>
-        <location filename="../src/views/DigitalIoWidget.cpp" line="194"/>
+        <location filename="../src/views/DigitalIoWidget.cpp" line="186"/>
         <source>Num</source>
         <translation>序号</translation>
     </message>
     <message>
-        <location filename="../src/views/DigitalIoWidget.cpp" line="194"/>
+        <location filename="../src/views/DigitalIoWidget.cpp" line="186"/>
         <source>Function</source>
         <translation>功能</translation>
     </message>
     <message>
-        <location filename="../src/views/DigitalIoWidget.cpp" line="194"/>
+        <location filename="../src/views/DigitalIoWidget.cpp" line="186"/>
         <source>Simulate</source>
         <translation>仿真</translation>
     </message>
     <message>
-        <location filename="../src/views/DigitalIoWidget.cpp" line="194"/>
+        <location filename="../src/views/DigitalIoWidget.cpp" line="186"/>
         <source>Real</source>
         <translation>实际</translation>
     </message>
     <message>
-        <location filename="../src/views/DigitalIoWidget.cpp" line="194"/>
+        <location filename="../src/views/DigitalIoWidget.cpp" line="186"/>
         <source>Polarity</source>
         <translation>极性</translation>
     </message>
     <message>
-        <location filename="../src/views/DigitalIoWidget.cpp" line="195"/>
+        <location filename="../src/views/DigitalIoWidget.cpp" line="186"/>
         <source>Internal</source>
         <translation>内部</translation>
     </message>
     <message>
-        <location filename="../src/views/DigitalIoWidget.cpp" line="199"/>
+        <location filename="../src/views/DigitalIoWidget.cpp" line="190"/>
         <source>Clear All Functions</source>
         <translation>清除全部功能</translation>
     </message>
     <message>
-        <location filename="../src/views/DigitalIoWidget.cpp" line="201"/>
+        <location filename="../src/views/DigitalIoWidget.cpp" line="192"/>
         <source>Choose functions</source>
         <translation>选择功能</translation>
     </message>
     <message>
-        <location filename="../src/views/DigitalIoWidget.cpp" line="202"/>
+        <location filename="../src/views/DigitalIoWidget.cpp" line="193"/>
+        <location filename="../src/views/DigitalIoWidget.cpp" line="290"/>
         <source>No function</source>
         <translation>无功能</translation>
     </message>
     <message>
-        <location filename="../src/views/DigitalIoWidget.cpp" line="249"/>
+        <location filename="../src/views/DigitalIoWidget.cpp" line="240"/>
         <source>Please connect driver first!</source>
         <translation>请先连接驱动器!</translation>
     </message>
     <message>
-        <location filename="../src/views/DigitalIoWidget.cpp" line="269"/>
+        <location filename="../src/views/DigitalIoWidget.cpp" line="260"/>
         <source>Not read from the drive yet; try again in a moment.</source>
         <translation>尚未从驱动器读到数值,请稍后再试。</translation>
     </message>
     <message>
-        <location filename="../src/views/DigitalIoWidget.cpp" line="311"/>
+        <location filename="../src/views/DigitalIoWidget.cpp" line="290"/>
+        <source>Unknown function %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/views/DigitalIoWidget.cpp" line="303"/>
         <source>Forced</source>
         <translation>强制</translation>
     </message>
     <message>
-        <location filename="../src/views/DigitalIoWidget.cpp" line="311"/>
+        <location filename="../src/views/DigitalIoWidget.cpp" line="303"/>
         <source>Off</source>
         <translation>关</translation>
     </message>
     <message>
-        <location filename="../src/views/DigitalIoWidget.cpp" line="311"/>
+        <location filename="../src/views/DigitalIoWidget.cpp" line="303"/>
         <source>Inverted</source>
         <translation>取反</translation>
     </message>
     <message>
-        <location filename="../src/views/DigitalIoWidget.cpp" line="311"/>
+        <location filename="../src/views/DigitalIoWidget.cpp" line="303"/>
         <source>Normal</source>
         <translation>正常</translation>
     </message>
@@ -231,74 +242,74 @@
 <context>
     <name>ErrorDisplayWidget</name>
     <message>
-        <location filename="../src/views/ErrorDisplayWidget.cpp" line="95"/>
+        <location filename="../src/views/ErrorDisplayWidget.cpp" line="100"/>
         <source>Error_State 1</source>
         <translation>错误状态字 1</translation>
     </message>
     <message>
-        <location filename="../src/views/ErrorDisplayWidget.cpp" line="96"/>
+        <location filename="../src/views/ErrorDisplayWidget.cpp" line="101"/>
         <source>Error_State 2</source>
         <translation>错误状态字 2</translation>
     </message>
     <message>
-        <location filename="../src/views/ErrorDisplayWidget.cpp" line="97"/>
-        <location filename="../src/views/ErrorDisplayWidget.cpp" line="237"/>
+        <location filename="../src/views/ErrorDisplayWidget.cpp" line="102"/>
+        <location filename="../src/views/ErrorDisplayWidget.cpp" line="242"/>
         <source>Errors seen while connected</source>
         <translation>连接期间出现的错误</translation>
     </message>
     <message>
-        <location filename="../src/views/ErrorDisplayWidget.cpp" line="98"/>
+        <location filename="../src/views/ErrorDisplayWidget.cpp" line="103"/>
         <source>Copy</source>
         <translation>复制</translation>
     </message>
     <message>
-        <location filename="../src/views/ErrorDisplayWidget.cpp" line="99"/>
+        <location filename="../src/views/ErrorDisplayWidget.cpp" line="104"/>
         <source>Appeared</source>
         <translation>出现时间</translation>
     </message>
     <message>
-        <location filename="../src/views/ErrorDisplayWidget.cpp" line="99"/>
+        <location filename="../src/views/ErrorDisplayWidget.cpp" line="104"/>
         <source>Cleared</source>
         <translation>消除时间</translation>
     </message>
     <message>
-        <location filename="../src/views/ErrorDisplayWidget.cpp" line="99"/>
+        <location filename="../src/views/ErrorDisplayWidget.cpp" line="104"/>
         <source>Bit</source>
         <translation>位</translation>
     </message>
     <message>
-        <location filename="../src/views/ErrorDisplayWidget.cpp" line="99"/>
+        <location filename="../src/views/ErrorDisplayWidget.cpp" line="104"/>
         <source>Error</source>
         <translation>错误</translation>
     </message>
     <message>
-        <location filename="../src/views/ErrorDisplayWidget.cpp" line="117"/>
+        <location filename="../src/views/ErrorDisplayWidget.cpp" line="122"/>
         <source>The drive always reports this fault.</source>
         <translation>驱动器始终报告此故障,不可屏蔽。</translation>
     </message>
     <message>
-        <location filename="../src/views/ErrorDisplayWidget.cpp" line="146"/>
+        <location filename="../src/views/ErrorDisplayWidget.cpp" line="151"/>
         <source>Mask</source>
         <translation>屏蔽</translation>
     </message>
     <message>
-        <location filename="../src/views/ErrorDisplayWidget.cpp" line="146"/>
+        <location filename="../src/views/ErrorDisplayWidget.cpp" line="151"/>
         <source>State</source>
         <translation>状态</translation>
     </message>
     <message>
-        <location filename="../src/views/ErrorDisplayWidget.cpp" line="200"/>
+        <location filename="../src/views/ErrorDisplayWidget.cpp" line="205"/>
         <source>Please connect driver first!</source>
         <translation>请先连接驱动器!</translation>
     </message>
     <message>
-        <location filename="../src/views/ErrorDisplayWidget.cpp" line="200"/>
+        <location filename="../src/views/ErrorDisplayWidget.cpp" line="205"/>
         <source>The mask has not been read yet.</source>
         <translation>尚未读到屏蔽字。</translation>
     </message>
     <message>
-        <location filename="../src/views/ErrorDisplayWidget.cpp" line="223"/>
-        <location filename="../src/views/ErrorDisplayWidget.cpp" line="238"/>
+        <location filename="../src/views/ErrorDisplayWidget.cpp" line="228"/>
+        <location filename="../src/views/ErrorDisplayWidget.cpp" line="243"/>
         <source>active</source>
         <translation>未消除</translation>
     </message>

@@ -1,5 +1,6 @@
 #include "DictionaryWidget.h"
 
+#include "LinkStateWatch.h"
 #include "MyLineEdit.h"
 #include "ReadOnlyDelegate.h"
 #include "UnitComboBox.h"
@@ -137,6 +138,13 @@ DictionaryWidget::DictionaryWidget(Mode mode, QWidget *parent) : QWidget(parent)
             showValue(m_lastRaw);
     });
     connect(MySubject::getInstance(), &MySubject::updateData, this, &DictionaryWidget::dealRecvData);
+    // Another parameter database brings other objects.
+    connect(Global::getInstance(), &Global::sigDictionaryLoaded, this, &DictionaryWidget::reload);
+    // A closed link: the value shown is the last one seen, not a live one.
+    connect(LinkStateWatch::instance(), &LinkStateWatch::sigLinkDown, this, [this] {
+        if (!m_value->text().isEmpty())
+            showValueState(m_value, ValueState::Stale, tr("Not a live value: the link to the drive is closed."));
+    });
     connect(Global::getInstance(), &Global::sigWriteRefused, this, [this](uint od, const QString &, const QString &reason) {
         if (od == m_od && m_mode == Mode::Browse)
             m_message->setText(reason);
@@ -198,8 +206,7 @@ void DictionaryWidget::changeLanguage()
     Global *g = Global::getInstance();
     for (int r = 0; r < m_model->rowCount(); ++r)
         m_model->item(r, ColName)->setText(g->getODName(m_model->item(r, ColIndex)->data(kOdRole).toUInt()));
-    QList<DictionaryEntry> entries = DictionarySearch::entriesOfDictionary();
-    m_searchIndex.setEntries(entries);
+    m_searchIndex.setEntries(DictionarySearch::entriesOfDictionary());
     showDefinition();
 }
 

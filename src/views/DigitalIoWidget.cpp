@@ -95,30 +95,22 @@ DigitalIoWidget::DigitalIoWidget(DigitalIo::Kind kind, QWidget *parent)
     setObjectName(inputs ? QStringLiteral("DigitalInWidget") : QStringLiteral("DigitalOutWidget"));
     m_tables = DigitalIo::loadFunctionTables(DigitalIo::settingsFileFor(MyLinguist::getInstance()->getCurrentLanguage()));
 
+    // Columns: Num, Function (field, ">>", "×"), Simulate, Real, Polarity, Internal.
     auto *grid = new QGridLayout;
-    const int columns = inputs ? 8 : 7;
-    for (int c = 0; c < columns; ++c) {
+    const int headerColumns[] = {0, 1, 4, 5, 6, 7};
+    const int headerCount = inputs ? 6 : 5;
+    for (int i = 0; i < headerCount; ++i) {
         auto *header = new QLabel(this);
         header->setStyleSheet(QStringLiteral("font-weight:bold;"));
+        grid->addWidget(header, 0, headerColumns[i], 1, i == 1 ? 3 : 1);
         m_headers.append(header);
     }
-    // Num, Function (field, >>, ×), Simulate, Real, Polarity, Internal
-    grid->addWidget(m_headers.at(0), 0, 0);
-    grid->addWidget(m_headers.at(1), 0, 1, 1, 3);
-    grid->addWidget(m_headers.at(4), 0, 4);
-    grid->addWidget(m_headers.at(5), 0, 5);
-    grid->addWidget(m_headers.at(6), 0, 6);
-    if (inputs)
-        grid->addWidget(m_headers.at(7), 0, 7);
-    m_headers.at(2)->hide();
-    m_headers.at(3)->hide();
-
     for (int t = 1; t <= terminalCount(); ++t) {
         auto *label = new QLabel((inputs ? QStringLiteral("DIN%1") : QStringLiteral("OUT%1")).arg(t), this);
         auto *field = new QLineEdit(this);
         field->setObjectName(QStringLiteral("lineEditSelect_%1").arg(t));
         field->setReadOnly(true);
-        field->setMinimumWidth(260);
+        field->setMinimumWidth(200);
         auto *select = new QPushButton(QStringLiteral(">>"), this);
         select->setObjectName(QStringLiteral("pushButtonSelect_%1").arg(t));
         select->setFixedWidth(36);
@@ -191,8 +183,7 @@ DigitalIoWidget::~DigitalIoWidget()
 
 void DigitalIoWidget::retranslate()
 {
-    const QStringList titles{tr("Num"), tr("Function"), QString(), QString(), tr("Simulate"), tr("Real"), tr("Polarity"),
-                             tr("Internal")};
+    const QStringList titles{tr("Num"), tr("Function"), tr("Simulate"), tr("Real"), tr("Polarity"), tr("Internal")};
     for (int i = 0; i < m_headers.size(); ++i)
         m_headers.at(i)->setText(titles.value(i));
     if (m_clearAll)
@@ -296,7 +287,8 @@ void DigitalIoWidget::showFunctions(quint32 od, quint32 value)
     if (!field)
         return;
     const QStringList names = DigitalIo::namesOf(m_tables.of(m_kind), value);
-    field->setText(names.join(QStringLiteral(" + ")));
+    field->setText(value == 0 ? tr("No function") : names.isEmpty() ? tr("Unknown function %1").arg(value, 4, 16, QLatin1Char('0'))
+                                                                   : names.join(QStringLiteral(" + ")));
     field->setCursorPosition(0);
     field->setToolTip(QStringLiteral("0x%1").arg(value, 4, 16, QLatin1Char('0')));
 }

@@ -50,6 +50,11 @@ ErrorDisplayWidget::ErrorDisplayWidget(QWidget *parent) : MyWidget(parent)
         m_tables[w]->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_tables[w]->setSelectionMode(QAbstractItemView::NoSelection);
         m_tables[w]->verticalHeader()->setDefaultSectionSize(23);
+        // Rows are bit numbers.
+        QStringList bits;
+        for (int bit = 0; bit < 16; ++bit)
+            bits << QString::number(bit);
+        m_tables[w]->setVerticalHeaderLabels(bits);
         layout->addWidget(m_titles[w], 0, w);
         layout->addWidget(m_tables[w], 1, w);
         buildTable(w);

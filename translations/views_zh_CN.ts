@@ -168,7 +168,7 @@
     <message>
         <location filename="../src/views/DigitalIoWidget.cpp" line="290"/>
         <source>Unknown function %1</source>
-        <translation type="unfinished"></translation>
+        <translation>未知功能 %1</translation>
     </message>
     <message>
         <location filename="../src/views/DigitalIoWidget.cpp" line="303"/>

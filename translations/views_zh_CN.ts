@@ -363,6 +363,79 @@
     </message>
 </context>
 <context>
+    <name>ErrorsCommand</name>
+    <message>
+        <location filename="../src/cli/ErrorsCommand.cpp" line="69"/>
+        <source>no answer from drive %1 on %2</source>
+        <translation>驱动器 %1 在 %2 上无应答</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/ErrorsCommand.cpp" line="108"/>
+        <source>error word %1: not read (%2)</source>
+        <translation>错误状态字 %1:未读到(%2)</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/ErrorsCommand.cpp" line="115"/>
+        <source>error word %1: %2  mask %3</source>
+        <translation>错误状态字 %1:%2  屏蔽 %3</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/ErrorsCommand.cpp" line="115"/>
+        <source>not read</source>
+        <translation>未读到</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/ErrorsCommand.cpp" line="132"/>
+        <source>error history: not read</source>
+        <translation>错误历史:未读到</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/ErrorsCommand.cpp" line="135"/>
+        <source>Code</source>
+        <translation>代码</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/ErrorsCommand.cpp" line="135"/>
+        <source>DC V</source>
+        <translation>母线 V</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/ErrorsCommand.cpp" line="135"/>
+        <source>RPM</source>
+        <translation>转速</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/ErrorsCommand.cpp" line="135"/>
+        <source>Ap</source>
+        <translation>电流 Ap</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/ErrorsCommand.cpp" line="135"/>
+        <source>°C</source>
+        <translation>°C</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/ErrorsCommand.cpp" line="135"/>
+        <source>Operation Mode</source>
+        <translation>运行模式</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/ErrorsCommand.cpp" line="135"/>
+        <source>PWM State</source>
+        <translation>PWM状态</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/ErrorsCommand.cpp" line="135"/>
+        <source>Time Min</source>
+        <translation>时间 min</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/ErrorsCommand.cpp" line="136"/>
+        <source>error history, newest first:</source>
+        <translation>错误历史(最新在前):</translation>
+    </message>
+</context>
+<context>
     <name>FunctionSelectDialog</name>
     <message>
         <location filename="../src/views/DigitalIoWidget.cpp" line="35"/>
@@ -509,6 +582,19 @@
         <location filename="../src/views/ModBusTable.cpp" line="87"/>
         <source>The list was not saved: %1</source>
         <translation>列表未保存:%1</translation>
+    </message>
+</context>
+<context>
+    <name>ModbusListCommand</name>
+    <message>
+        <location filename="../src/cli/ModbusListCommand.cpp" line="28"/>
+        <source>cannot write %1: %2</source>
+        <translation>无法写入 %1:%2</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/ModbusListCommand.cpp" line="31"/>
+        <source>%1 objects written to %2</source>
+        <translation>已将 %1 个对象写入 %2</translation>
     </message>
 </context>
 <context>

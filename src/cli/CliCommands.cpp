@@ -2,8 +2,12 @@
 // per command.
 #include "CliCommand.h"
 
+CliCommand errorsCommand();
+CliCommand modbusListCommand();
+
 QList<CliCommand> extraCliCommands()
 {
     QList<CliCommand> commands;
+    commands << errorsCommand() << modbusListCommand();
     return commands;
 }

@@ -618,7 +618,7 @@ void MainWindow::updateErrorState(uint od, QString strData)
         g->errorState2 = strData.toInt();
     if (g->errorState1 != Global::kErrorStateUnread && g->errorState2 != Global::kErrorStateUnread) {
         g->hasError = g->errorState1 != 0 || g->errorState2 != 0;
-        // The error page is not part of this build; its action still shows the state.
+        // The Error Display action shows the state and opens the error page.
         setErrorDisplayIcon(g->hasError ? "red" : "green");
     }
 }

@@ -9,6 +9,7 @@
 #include "views/SpecialistTable.h"
 #include "views/UnitComboBox.h"
 #include "ToolPages.h"
+#include "views/DrivePages.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -132,4 +133,6 @@ void registerPages(PageRegistry &registry)
                               "actionDriverConfigurationSpecialist", "actionECANSettings", "actionF002Specialist",
                               "actionF003Specialist", "actionF004Specialist", "actionF005Specialist"})
         registry.add(specialistTable(table));
+    for (const PageRegistration &page : drivePages())
+        registry.add(page);
 }

@@ -5,6 +5,8 @@
 CliCommand scopeCliCommand();
 CliCommand firmwareCommand();
 QList<CliCommand> backupCliCommands();
+CliCommand errorsCommand();
+CliCommand modbusListCommand();
 
 QList<CliCommand> extraCliCommands()
 {
@@ -12,5 +14,6 @@ QList<CliCommand> extraCliCommands()
     commands << scopeCliCommand();
     commands << firmwareCommand();
     commands += backupCliCommands();
+    commands << errorsCommand() << modbusListCommand();
     return commands;
 }

@@ -3,6 +3,7 @@
 #include "LinkStateWatch.h"
 #include "MyLineEdit.h"
 #include "MyWidget.h"
+#include "ObjectPicker.h"
 #include "OperComboBox.h"
 #include "ReadOnlyDelegate.h"
 #include "UnitComboBox.h"
@@ -410,8 +411,8 @@ void SpecialistTable::showContextMenu(QPoint pos)
     QAction *add = menu.addAction(tr("Add Row"));
     QAction *remove = menu.addAction(tr("Delete Row"));
     QAction *help = menu.addAction(tr("Help"));
-    // Both open the object dictionary browser, which this build does not have.
-    add->setEnabled(false);
+    // Help would open the browser on the row's object; the name's tool tip
+    // carries the object's help text meanwhile.
     help->setEnabled(false);
     remove->setEnabled(currentIndex().isValid());
     if (auto *editor = qobject_cast<QLineEdit *>(sender())) {
@@ -424,6 +425,15 @@ void SpecialistTable::showContextMenu(QPoint pos)
     QAction *chosen = menu.exec(viewport()->mapToGlobal(pos));
     if (chosen == remove)
         deleteCurrentRow();
+    else if (chosen == add)
+        chooseAndAddRow();
+}
+
+void SpecialistTable::chooseAndAddRow()
+{
+    const int row = currentIndex().row();
+    if (const std::optional<quint32> od = ObjectPicker::choose(this, row >= 0 ? odOfRow(row) : 0))
+        insertObject(*od, row);
 }
 
 void SpecialistTable::deleteCurrentRow()
@@ -440,13 +450,18 @@ void SpecialistTable::addOD(uint od, int lineNum, QString strODWindowName)
 {
     if (strODWindowName != windowTitle())
         return;
+    insertObject(od, lineNum);
+}
+
+void SpecialistTable::insertObject(quint32 od, int afterRow)
+{
     for (int r = 0; r < m_model->rowCount(); ++r) {
         if (odOfRow(r) == od) {
             setCurrentIndex(m_model->index(r, ColIndex));
             return;
         }
     }
-    const int row = qBound(0, lineNum + 1, m_model->rowCount());
+    const int row = qBound(0, afterRow + 1, m_model->rowCount());
     addRow(row, od);
     setCurrentIndex(m_model->index(row, ColIndex));
     updateTable();

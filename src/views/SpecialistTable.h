@@ -59,6 +59,10 @@ public slots:
     void updateTableColor();
     // Removes the current row (the context menu's "Delete Row").
     void deleteCurrentRow();
+    // Lets the user choose an object and adds it below the current row (the
+    // context menu's "Add Row"); an object the table has already becomes current.
+    void chooseAndAddRow();
+    void insertObject(quint32 od, int afterRow);
 
 private slots:
     void dealReceiveData(uint od, QString strData, bool isReadSuccess);

@@ -508,6 +508,7 @@ private slots:
         for (const char *name : {"actionDigital_In", "actionError_History", "actionObject_Dictionary", "actionChange_Dat"})
         for (const char *name : {"actionScope", "actionDigital_In", "actionError_History", "actionLoad_Firmware",
                                  "actionObject_Dictionary", "actionModBusList"})
+        for (const char *name : {"actionScope", "actionLoad_Firmware", "actionChange_Dat"})
             QVERIFY2(!w.action(QLatin1String(name))->isEnabled(), name);
         for (const char *name : {"actionBasicOperationSpecialist", "actionCommSetting", "actionSave", "actionSwitchMode",
                                  "actionScope", "actionLoad_Firmware"})

@@ -6,6 +6,7 @@
 #include "comm/CommDialog.h"
 #include "views/SpecialistTable.h"
 #include "views/UnitComboBox.h"
+#include "update/UpdatePages.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -123,4 +124,5 @@ void registerPages(PageRegistry &registry)
                               "actionDriverConfigurationSpecialist", "actionECANSettings", "actionF002Specialist",
                               "actionF003Specialist", "actionF004Specialist", "actionF005Specialist"})
         registry.add(specialistTable(table));
+    registry.add(aboutPage());
 }

@@ -11,6 +11,11 @@
 #include "update/Downloader.h"
 #include "update/UpdatePages.h"
 #include "update/UpdaterDialog.h"
+#include "app/MainWindow.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,6 +75,7 @@ private slots:
     void updateInstallsVerifiedPackageAndRestarts();
     void tamperedPackageIsRefused();
     void changeLogsNewestFirstFromAboutPage();
+    void mainWindowChecksOnlyWhenAllowed();
 };
 
 void TestUpdatePages::silentCheckShowsOnlyNewerUnskippedVersions_data()
@@ -267,6 +273,48 @@ void TestUpdatePages::changeLogsNewestFirstFromAboutPage()
     QVERIFY(dialog->textBrowser()->toHtml().contains(folder + QStringLiteral("/photo/scope.png")));
     dialog->versionBox()->setCurrentText(QStringLiteral("1.0.0"));
     QCOMPARE(dialog->textBrowser()->toPlainText().trimmed(), QStringLiteral("First release"));
+}
+
+void TestUpdatePages::mainWindowChecksOnlyWhenAllowed()
+{
+    pagetest::Installation installation;
+    QVERIFY(installation.isValid());
+    HttpTestServer server;
+    server.serve(QStringLiteral("/updates.json"), manifest(QStringLiteral("9.0"), server.url(QStringLiteral("/p.zip"))));
+    const QString settings = installation.path(QStringLiteral("sys/sys.ini"));
+    writeIniValue(settings, QStringLiteral("/Update/url"), server.url(QStringLiteral("/updates.json")));
+
+    // Switched off: the window is built without a single request.
+    writeIniValue(settings, QStringLiteral("/Update/autoCheck"), QStringLiteral("0"));
+    {
+        MainWindow window;
+        QVERIFY(window.findChildren<UpdaterDialog *>().isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(server.totalRequests(), 0);
+        // Asked for, the check runs and shows its dialog.
+        QAction *checkUpdate = window.action(QStringLiteral("actionCheck_Update"));
+        QVERIFY(checkUpdate->isEnabled());
+        checkUpdate->trigger();
+        QTRY_COMPARE(server.requests(QStringLiteral("/updates.json")), 1);
+        UpdaterDialog *dialog = window.findChild<UpdaterDialog *>();
+        QVERIFY(dialog && dialog->isVisible());
+        QTRY_VERIFY(dialog->newVersionLabel()->isVisible());
+    }
+
+    writeIniValue(settings, QStringLiteral("/Update/autoCheck"), QStringLiteral("1"));
+    MainWindow window;
+    UpdaterDialog *dialog = window.findChild<UpdaterDialog *>();
+    QVERIFY(dialog);
+    QSignalSpy finished(dialog, &UpdaterDialog::checkingFinished);
+    QVERIFY(finished.wait());
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(server.requests(QStringLiteral("/updates.json")), 2);
+
+    // The about page and the change logs beside the program.
+    QVERIFY(window.action(QStringLiteral("actionChange_Log"))->isEnabled());
+    QMdiSubWindow *about = window.openPage(QStringLiteral("actionAbout"));
+    QVERIFY(about && qobject_cast<AboutWidget *>(about->widget()));
+    QCOMPARE(about->windowTitle(), QStringLiteral("About"));
 }
 
 MARLO_PAGE_TEST_MAIN(TestUpdatePages)

@@ -2,8 +2,11 @@
 // per command.
 #include "CliCommand.h"
 
+CliCommand updateCheckCommand();
+
 QList<CliCommand> extraCliCommands()
 {
     QList<CliCommand> commands;
+    commands.append(updateCheckCommand());
     return commands;
 }

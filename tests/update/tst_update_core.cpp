@@ -13,6 +13,7 @@
 #include "update/UpdateVersion.h"
 #include "settings/IniSettings.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -74,6 +75,8 @@ private slots:
     void installRefusesUnsafePackages_data();
     void installRefusesUnsafePackages();
     void installUndoesHalfDoneSwap();
+    void commandLineInstallsOnlyMatchingPackage_data();
+    void commandLineInstallsOnlyMatchingPackage();
 };
 
 void TestUpdateCore::versionComparison_data()
@@ -423,6 +426,55 @@ void TestUpdateCore::installUndoesHalfDoneSwap()
     after.remove(QStringLiteral("backup/marlo.dat3"));
     after.remove(QStringLiteral("backup"));
     QCOMPARE(after, before);
+}
+
+void TestUpdateCore::commandLineInstallsOnlyMatchingPackage_data()
+{
+    QTest::addColumn<bool>("tamper");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("matching package") << false << 11;
+    QTest::newRow("tampered package") << true << 12;
+}
+
+void TestUpdateCore::commandLineInstallsOnlyMatchingPackage()
+{
+    QFETCH(bool, tamper);
+    QFETCH(int, exitCode);
+    ProgramFolder program;
+    QTemporaryDir work;
+    const QString zip = work.filePath(QStringLiteral("p.zip"));
+    QVERIFY(writeZip(zip, {packageFile(QStringLiteral("marloservo3"), "new program", 0755)}));
+    QByteArray package = fileBytes(zip);
+    const QByteArray digest = sha256Hex(package);
+    if (tamper)
+        package.append('!');
+    HttpTestServer server;
+    server.serve(QStringLiteral("/p.zip"), package);
+    server.serve(QStringLiteral("/updates.json"), manifest(QStringLiteral("1.1.0"), server.url(QStringLiteral("/p.zip")),
+                                                           QStringLiteral(R"(, "sha256": "%1")").arg(QString::fromLatin1(digest))));
+    const QString settings = program.path(QStringLiteral("sys/sys.ini"));
+    writeIniValue(settings, QStringLiteral("/Update/url"), server.url(QStringLiteral("/updates.json")));
+    const auto before = folderSnapshot(program.path());
+
+    // The server answers from this test's event loop while the tool runs.
+    QProcess cli;
+    QSignalSpy finished(&cli, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
+    cli.start(QStringLiteral(MARLO_STAGE_DIR "/marlo-cli"),
+              {QStringLiteral("update-check"), QStringLiteral("--settings"), settings, QStringLiteral("--install"),
+               QStringLiteral("--program-dir"), program.path()});
+    QVERIFY(finished.wait(60000));
+    const QString out = QString::fromUtf8(cli.readAllStandardOutput());
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    QVERIFY2(cli.exitCode() == exitCode, qPrintable(out + err));
+    QVERIFY(out.contains(QStringLiteral("latest\t1.1.0")));
+    if (tamper) {
+        QVERIFY(err.contains(QStringLiteral("SHA-256")));
+        QCOMPARE(folderSnapshot(program.path()), before);
+    } else {
+        QVERIFY(out.contains(QStringLiteral("verified")));
+        QCOMPARE(fileBytes(program.path(QStringLiteral("marloservo3"))), QByteArray("new program"));
+        QCOMPARE(readIniValue(settings, QStringLiteral("/Update/moduleVersion")), QStringLiteral("1.1.0"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestUpdateCore)

@@ -56,7 +56,8 @@ class Swap
 {
 public:
     Swap(QString programDir, QString stagingDir, QString backupDir)
-        : m_program(std::move(programDir)), m_staging(std::move(stagingDir)), m_backup(std::move(backupDir))
+        : m_program(std::move(programDir)), m_staging(std::move(stagingDir)), m_backup(std::move(backupDir)),
+          m_canonicalProgram(QFileInfo(m_program).canonicalFilePath())
     {
     }
 
@@ -66,6 +67,13 @@ public:
         const QString staged = m_staging + QLatin1Char('/') + relative;
         if (!makeFolder(QFileInfo(target).path())) {
             *error = Texts::tr("Cannot create the folder for %1.").arg(relative);
+            return false;
+        }
+        // A folder of the installation that is a link to elsewhere is not
+        // followed: nothing is written outside the program's folder.
+        const QString folder = QFileInfo(QFileInfo(target).path()).canonicalFilePath();
+        if (folder != m_canonicalProgram && !folder.startsWith(m_canonicalProgram + QLatin1Char('/'))) {
+            *error = Texts::tr("%1 would be written outside the program folder.").arg(relative);
             return false;
         }
         if (exists(target)) {
@@ -111,6 +119,7 @@ private:
     QString m_program;
     QString m_staging;
     QString m_backup;
+    QString m_canonicalProgram;
     QList<QPair<QString, QString>> m_moves; // from, to
     QStringList m_createdFolders;
 };

@@ -75,6 +75,7 @@ private slots:
     void installRefusesUnsafePackages_data();
     void installRefusesUnsafePackages();
     void installUndoesHalfDoneSwap();
+    void installDoesNotFollowInstalledLinks();
     void commandLineInstallsOnlyMatchingPackage_data();
     void commandLineInstallsOnlyMatchingPackage();
 };
@@ -423,6 +424,28 @@ void TestUpdateCore::installUndoesHalfDoneSwap()
     QVERIFY(!error.isEmpty());
     auto after = folderSnapshot(program.path());
     // Only the database copy made before the swap remains.
+    after.remove(QStringLiteral("backup/marlo.dat3"));
+    after.remove(QStringLiteral("backup"));
+    QCOMPARE(after, before);
+}
+
+void TestUpdateCore::installDoesNotFollowInstalledLinks()
+{
+    ProgramFolder program;
+    QTemporaryDir outside;
+    // The installation's change-log folder is a link to a folder elsewhere.
+    QVERIFY(QFile::link(outside.path(), program.path(QStringLiteral("changelog"))));
+    QTemporaryDir work;
+    const QString zip = work.filePath(QStringLiteral("update.zip"));
+    QVERIFY(writeZip(zip, {packageFile(QStringLiteral("marloservo3"), "new program", 0755),
+                           packageFile(QStringLiteral("changelog/1.1.0.md"), "# 1.1.0")}));
+    const auto before = folderSnapshot(program.path());
+    QString error;
+    QVERIFY(!PackageInstaller::install({zip, program.path(), QStringLiteral("1.0.0"), QStringLiteral("1.1.0"), true, QString()},
+                                       &error));
+    QVERIFY2(error.contains(QStringLiteral("outside")), qPrintable(error));
+    QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    auto after = folderSnapshot(program.path());
     after.remove(QStringLiteral("backup/marlo.dat3"));
     after.remove(QStringLiteral("backup"));
     QCOMPARE(after, before);

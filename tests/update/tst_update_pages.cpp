@@ -73,7 +73,10 @@ private slots:
     void mandatoryUpdateCannotBeDeclined();
     void skipRemembersVersion();
     void updateInstallsVerifiedPackageAndRestarts();
+    void tamperedPackageIsRefused_data();
     void tamperedPackageIsRefused();
+    void progressTexts_data();
+    void progressTexts();
     void changeLogsNewestFirstFromAboutPage();
     void mainWindowChecksOnlyWhenAllowed();
 };
@@ -219,16 +222,31 @@ void TestUpdatePages::updateInstallsVerifiedPackageAndRestarts()
     QTRY_VERIFY(QFile::exists(installation.path(QStringLiteral("restarted"))));
 }
 
+void TestUpdatePages::tamperedPackageIsRefused_data()
+{
+    QTest::addColumn<bool>("cutOff");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("tampered") << false << "SHA-256";
+    QTest::newRow("cut off mid-way") << true << "";
+}
+
 void TestUpdatePages::tamperedPackageIsRefused()
 {
+    QFETCH(bool, cutOff);
+    QFETCH(QString, reason);
     QTemporaryDir work;
     const QString zip = work.filePath(QStringLiteral("p.zip"));
-    QVERIFY(writeZip(zip, {packageFile(QStringLiteral("marloservo3"), kRestartScript, 0755)}));
+    QVERIFY(writeZip(zip, {packageFile(QStringLiteral("marloservo3"), kRestartScript, 0755),
+                           packageFile(QStringLiteral("filler"), QByteArray(100000, 'f'))}));
     HttpTestServer server;
-    QByteArray tampered = fileBytes(zip);
-    const QByteArray digest = sha256Hex(tampered);
-    tampered.append("appended by someone else");
-    server.serve(QStringLiteral("/p.zip"), tampered);
+    HttpTestServer::Response response;
+    response.body = fileBytes(zip);
+    const QByteArray digest = sha256Hex(response.body);
+    if (cutOff)
+        response.cutAfter = response.body.size() / 2;
+    else
+        response.body.append("appended by someone else");
+    server.serve(QStringLiteral("/p.zip"), response);
     server.serve(QStringLiteral("/updates.json"),
                  manifest(QStringLiteral("1.1.0"), server.url(QStringLiteral("/p.zip")),
                           QStringLiteral(R"(, "sha256": "%1")").arg(QString::fromLatin1(digest))));
@@ -246,10 +264,37 @@ void TestUpdatePages::tamperedPackageIsRefused()
     dialog->updateButton()->click();
     QVERIFY(downloadEnded.wait());
     QCOMPARE(downloadEnded.first().first().toBool(), false);
-    QVERIFY(dialog->downloader()->timeLabel()->text().contains(QStringLiteral("SHA-256")));
+    QVERIFY(dialog->downloader()->timeLabel()->text().contains(reason));
+    QCOMPARE(dialog->downloader()->downloadLabel()->text(), QStringLiteral("The update was not downloaded."));
     QVERIFY(!visibleQuestion(dialog->downloader()));
     QCOMPARE(QDir(downloads).entryList(QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(folderSnapshot(installation.dir.path()), before);
+}
+
+void TestUpdatePages::progressTexts_data()
+{
+    QTest::addColumn<qint64>("received");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<qint64>("elapsed");
+    QTest::addColumn<QString>("remaining");
+    QTest::addColumn<QString>("size");
+    QTest::newRow("nothing yet") << qint64(0) << qint64(1000) << qint64(0) << "" << "0 bytes";
+    QTest::newRow("last second") << qint64(999) << qint64(1000) << qint64(1) << "1 second" << "999 bytes";
+    QTest::newRow("seconds") << qint64(1024) << qint64(10 * 1024) << qint64(3) << "27 seconds" << "1.00 KB";
+    QTest::newRow("one minute") << qint64(1048576) << qint64(2 * 1048576) << qint64(61) << "1 minute" << "1.00 MB";
+    QTest::newRow("minutes") << qint64(100) << qint64(1100) << qint64(30) << "5 minutes" << "100 bytes";
+    QTest::newRow("hours") << qint64(1000) << qint64(11000) << qint64(1800) << "about 5 hours" << "1000 bytes";
+}
+
+void TestUpdatePages::progressTexts()
+{
+    QFETCH(qint64, received);
+    QFETCH(qint64, total);
+    QFETCH(qint64, elapsed);
+    QFETCH(QString, remaining);
+    QFETCH(QString, size);
+    QCOMPARE(Downloader::timeRemainingText(received, total, elapsed), remaining);
+    QCOMPARE(Downloader::sizeText(received), size);
 }
 
 void TestUpdatePages::changeLogsNewestFirstFromAboutPage()

@@ -1,6 +1,7 @@
 #include "ChangeLogDialog.h"
 
 #include "update/UpdateVersion.h"
+#include "settings/MyLinguist.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -36,6 +37,7 @@ ChangeLogDialog::ChangeLogDialog(QWidget *parent, const QString &folder)
 
     m_comboBoxVersion->addItems(versionsIn(m_folder));
     connect(m_comboBoxVersion, &QComboBox::currentTextChanged, this, &ChangeLogDialog::showVersion);
+    connect(MyLinguist::getInstance(), &MyLinguist::sigLanguageChanged, this, &ChangeLogDialog::changeLanguage);
     changeLanguage();
     if (m_comboBoxVersion->count() > 0)
         showVersion(m_comboBoxVersion->currentText());

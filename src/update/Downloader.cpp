@@ -2,6 +2,7 @@
 
 #include "update/PackageInstaller.h"
 #include "settings/IniSettings.h"
+#include "settings/MyLinguist.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -64,6 +65,7 @@ Downloader::Downloader(QWidget *parent)
     connect(m_stopButton, &QPushButton::clicked, this, &Downloader::cancelDownload);
     connect(m_download, &PackageDownload::progress, this, &Downloader::updateProgress);
     connect(m_download, &PackageDownload::finished, this, &Downloader::finished);
+    connect(MyLinguist::getInstance(), &MyLinguist::sigLanguageChanged, this, &Downloader::changeLanguage);
     changeLanguage();
 }
 

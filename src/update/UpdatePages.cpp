@@ -11,6 +11,10 @@
 
 namespace {
 
+// The main window's action for the change logs is named here, beside the
+// dialog it opens, so that its translation travels with this area.
+[[maybe_unused]] const char *const kChangeLogAction = QT_TRANSLATE_NOOP("MainWindow", "Change Log");
+
 UpdaterDialog *makeDialog(QWidget *window, const QString &settingsFile)
 {
     auto *dialog = new UpdaterDialog(window, settingsFile);

@@ -4,6 +4,8 @@
 #include "update/UpdateSettings.h"
 #include "settings/IniSettings.h"
 
+#include "settings/MyLinguist.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -74,6 +76,7 @@ UpdaterDialog::UpdaterDialog(QWidget *parent, const QString &settingsFile)
     connect(m_check, &UpdateCheck::finished, this, &UpdaterDialog::onCheckFinished);
     connect(m_downloader, &Downloader::downloadFinished, this, &UpdaterDialog::downloadFinished);
     connect(m_downloader, &Downloader::quitRequested, this, &UpdaterDialog::quitRequested);
+    connect(MyLinguist::getInstance(), &MyLinguist::sigLanguageChanged, this, &UpdaterDialog::changeLanguage);
     changeLanguage();
     m_labelNewVersion->hide();
     m_labelVerification->hide();

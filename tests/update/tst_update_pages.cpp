@@ -6,6 +6,7 @@
 #include "HttpTestServer.h"
 #include "PackageBuilder.h"
 #include "settings/IniSettings.h"
+#include "settings/MyLinguist.h"
 #include "update/AboutWidget.h"
 #include "update/ChangeLogDialog.h"
 #include "update/Downloader.h"
@@ -360,6 +361,14 @@ void TestUpdatePages::mainWindowChecksOnlyWhenAllowed()
     QMdiSubWindow *about = window.openPage(QStringLiteral("actionAbout"));
     QVERIFY(about && qobject_cast<AboutWidget *>(about->widget()));
     QCOMPARE(about->windowTitle(), QStringLiteral("About"));
+
+    // The area's own translations follow the language switch.
+    MyLinguist::getInstance()->setCurrentLanguage(QStringLiteral("Chinese"));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("远程更新"));
+    QCOMPARE(dialog->skipButton()->text(), QStringLiteral("跳过此版本"));
+    QCOMPARE(window.action(QStringLiteral("actionChange_Log"))->text(), QStringLiteral("更新日志"));
+    MyLinguist::getInstance()->setCurrentLanguage(QStringLiteral("English"));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Remote Update"));
 }
 
 MARLO_PAGE_TEST_MAIN(TestUpdatePages)

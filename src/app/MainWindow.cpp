@@ -10,6 +10,7 @@
 #include "views/MyLineEdit.h"
 #include "views/MyObserver.h"
 #include "views/SpecialistTable.h"
+#include "update/UpdatePages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -102,7 +103,8 @@ const ActionDef kActions[] = {
     {"actionObject_Dictionary", QT_TRANSLATE_NOOP("MainWindow", "Object Dictionary"), "dictionary", "&Help", Kind::Page},
     {"actionErrorCode", QT_TRANSLATE_NOOP("MainWindow", "ErrorCode"), "", "&Help", Kind::Command},
     {"actionModBusList", QT_TRANSLATE_NOOP("MainWindow", "ModBusList"), "", "&Help", Kind::Page},
-    {"actionCheck_Update", QT_TRANSLATE_NOOP("MainWindow", "Check Update"), "", "&Help", Kind::Page},
+    {"actionCheck_Update", QT_TRANSLATE_NOOP("MainWindow", "Check Update"), "", "&Help", Kind::Command},
+    {"actionChange_Log", QT_TRANSLATE_NOOP("MainWindow", "Change Log"), "", "&Help", Kind::Command},
     {"actionAbout_DCF", QT_TRANSLATE_NOOP("MainWindow", "About "), "info", "", Kind::Page},
 };
 
@@ -206,6 +208,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(action(QStringLiteral("actionChinese")), &QAction::triggered, this, &MainWindow::on_actionChinese_triggered);
     connect(action(QStringLiteral("actionEnglish")), &QAction::triggered, this, &MainWindow::on_actionEnglish_triggered);
     connect(action(QStringLiteral("actionSwitchMode")), &QAction::triggered, this, &MainWindow::on_actionSwitchMode_triggered);
+    connect(action(QStringLiteral("actionCheck_Update")), &QAction::triggered, this, [this] { showUpdateCheck(this); });
+    connect(action(QStringLiteral("actionChange_Log")), &QAction::triggered, this, [this] { showChangeLogs(this); });
     connect(action(QStringLiteral("actionErrorCode")), &QAction::triggered, this, [] {
         if (QFile::exists(QLatin1String(kErrorCodeWorkbook)))
             QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(QLatin1String(kErrorCodeWorkbook)).absoluteFilePath()));
@@ -217,6 +221,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     m_actions.value(QStringLiteral("actionPositionTableModeSpecialist"))->setVisible(false);
     changeLanguage();
     setWindowState(windowState() | Qt::WindowMaximized);
+    // Asynchronous, and nothing at all when the automatic check is off.
+    startSilentUpdateCheck(this);
 }
 
 MainWindow::~MainWindow()

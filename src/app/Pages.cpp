@@ -10,6 +10,7 @@
 #include "views/UnitComboBox.h"
 #include "ToolPages.h"
 #include "views/DrivePages.h"
+#include "update/UpdatePages.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -135,4 +136,5 @@ void registerPages(PageRegistry &registry)
         registry.add(specialistTable(table));
     for (const PageRegistration &page : drivePages())
         registry.add(page);
+    registry.add(aboutPage());
 }

@@ -7,6 +7,7 @@ CliCommand firmwareCommand();
 QList<CliCommand> backupCliCommands();
 CliCommand errorsCommand();
 CliCommand modbusListCommand();
+CliCommand updateCheckCommand();
 
 QList<CliCommand> extraCliCommands()
 {
@@ -15,5 +16,6 @@ QList<CliCommand> extraCliCommands()
     commands << firmwareCommand();
     commands += backupCliCommands();
     commands << errorsCommand() << modbusListCommand();
+    commands.append(updateCheckCommand());
     return commands;
 }

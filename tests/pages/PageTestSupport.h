@@ -5,6 +5,7 @@
 // files, their copies in "Temporary" and the settings file start fresh.
 
 #include "../serial/SerialTestSupport.h"
+#include "settings/IniSettings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,6 +71,8 @@ public:
                && QFile::copy(stage + QStringLiteral("/marlo.dat3"), m_dir.filePath(QStringLiteral("marlo.dat3")))
                && QFile::copy(stage + QStringLiteral("/marlo_RV1X5.dat3"), m_dir.filePath(QStringLiteral("marlo_RV1X5.dat3")))
                && QDir::setCurrent(m_dir.path());
+        // Page tests never ask the update server.
+        writeIniValue(m_dir.filePath(QStringLiteral("sys/sys.ini")), QStringLiteral("/Update/autoCheck"), QStringLiteral("0"));
     }
     bool isValid() const { return m_ok; }
     QString path(const QString &relative) const { return m_dir.filePath(relative); }

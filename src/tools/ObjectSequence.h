@@ -84,6 +84,7 @@ private:
         bool finished = false;
         void sendRequest(quint32 od, quint8 cmd, quint32 data) override { outer->sendRequest(od, cmd, data); }
         void finishTransfer() override { finished = true; }
+        void sendBytes(const QByteArray &bytes) override { outer->sendBytes(bytes); }
     };
 
     void beginStep(Link &link);

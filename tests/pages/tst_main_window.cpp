@@ -100,7 +100,15 @@ private slots:
         {
             MainWindow w;
             w.showNormal();
-            names = w.pages().actionNames();
+            // Pages that share a title ("About" of the program and of the
+            // DCF converter) find each other's sub-window: the first stands
+            // for both.
+            QSet<QString> titles;
+            for (const QString &name : w.pages().actionNames()) {
+                if (!titles.contains(w.pages().find(name)->title(*w.action(name))))
+                    names << name;
+                titles << w.pages().find(name)->title(*w.action(name));
+            }
             QVERIFY(names.size() >= 21); // the settings page and twenty tables
             for (const QString &name : qAsConst(names)) {
                 QAction *a = w.action(name);
@@ -505,13 +513,14 @@ private slots:
     void pagesNotInThisBuildAreDisabled()
     {
         MainWindow w;
-        for (const char *name : {"actionDigital_In", "actionError_History", "actionObject_Dictionary", "actionChange_Dat"})
-        for (const char *name : {"actionScope", "actionDigital_In", "actionError_History", "actionLoad_Firmware",
-                                 "actionObject_Dictionary", "actionModBusList"})
-        for (const char *name : {"actionScope", "actionLoad_Firmware", "actionChange_Dat"})
+        for (const char *name : {"actionErrorCode", "actionHomingDefinitionSpecialist", "actionPositionTableModeSpecialist"})
             QVERIFY2(!w.action(QLatin1String(name))->isEnabled(), name);
-        for (const char *name : {"actionBasicOperationSpecialist", "actionCommSetting", "actionSave", "actionSwitchMode",
-                                 "actionScope", "actionLoad_Firmware"})
+        for (const char *name :
+             {"actionBasicOperationSpecialist", "actionCommSetting", "actionSave", "actionSwitchMode", "actionScope",
+              "actionLoad_Firmware", "actionObject_Dictionary", "actionError_Display", "actionError_History",
+              "actionDigital_In", "actionDigital_Out", "actionInit_Save_Reboot", "actionModBusList", "actionRPDO",
+              "actionTPDO", "actionR_W_Driver_Configuration", "actionDCF_Converter", "actionAbout_DCF",
+              "actionChange_Dat", "actionCheck_Update", "actionChange_Log", "actionAbout"})
             QVERIFY2(w.action(QLatin1String(name))->isEnabled(), name);
     }
 };

@@ -255,11 +255,12 @@ void ScopePlotWidget::setCursorVisible(Cursor cursor, bool visible)
     if (visible) {
         // Back where it was when that is in view, else at its usual place.
         const QCPRange view = xAxis->range();
-        if (cursor <= X2 && !view.contains(m_cursorPos[cursor]))
+        if (cursor <= X2 && (!m_cursorPlaced[cursor] || !view.contains(m_cursorPos[cursor])))
             m_cursorPos[cursor] = view.lower + (cursor == X1 ? 0.25 : 0.75) * view.size();
         placeCursor(cursor);
     }
     m_cursorShown[cursor] = visible;
+    m_cursorPlaced[cursor] = m_cursorPlaced[cursor] || visible;
     m_cursors[cursor]->setVisible(visible);
     queueReplot();
     emit sigCursorsChanged();
@@ -278,6 +279,7 @@ double ScopePlotWidget::cursorPosition(Cursor cursor) const
 void ScopePlotWidget::setCursorPosition(Cursor cursor, double position)
 {
     m_cursorPos[cursor] = cursor <= X2 ? position : std::clamp(position, 0.0, 1.0);
+    m_cursorPlaced[cursor] = true;
     placeCursor(cursor);
     queueReplot();
     emit sigCursorsChanged();

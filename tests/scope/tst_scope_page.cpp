@@ -78,8 +78,8 @@ private slots:
         page.showRecording(ramp());
         QCOMPARE(page.shownValues(0).size(), 100);
         setCursors(page, 10, 30); // keys are milliseconds here
-        QCOMPARE(page.cursorText(QStringLiteral("labelValueX1")), QStringLiteral("10ms"));
-        QCOMPARE(page.cursorText(QStringLiteral("labelValue_dX")), QStringLiteral("20ms"));
+        QCOMPARE(page.cursorText(QStringLiteral("labelValueX1")), QStringLiteral("10 ms"));
+        QCOMPARE(page.cursorText(QStringLiteral("labelValue_dX")), QStringLiteral("20 ms"));
         QCOMPARE(page.cursorText(QStringLiteral("labelValue_1_dX")), QStringLiteral("50.0Hz"));
         // Samples 10 … 30 of the ramp.
         double squares = 0;
@@ -222,7 +222,7 @@ private slots:
         QVERIFY(qAbs(plot->cursorPosition(ScopePlotWidget::X1) - 40) < 0.5);
         QCOMPARE(plot->xAxis->range().lower, 0.0); // the view did not pan
         QCOMPARE(page.cursorText(QStringLiteral("labelValue_dX")),
-                 scopeFormatTime((60 - plot->cursorPosition(ScopePlotWidget::X1)) * 1000));
+                 QString::number(60 - plot->cursorPosition(ScopePlotWidget::X1), 'g', 6) + QStringLiteral(" ms"));
     }
 };
 

@@ -75,6 +75,7 @@ private:
         double min = 0, max = 0;
         void add(double v);
     };
+    void choosePenWidths();
     void fitAxis(int channel);
     void placeCursor(Cursor cursor);
     int cursorAt(const QPoint &pos) const;

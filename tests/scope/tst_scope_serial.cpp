@@ -178,6 +178,26 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(h.g->commState.load(), 0, 5000);
     }
 
+    // The drive goes silent while sampling: the recording ends with the
+    // link, saying so, and keeps the samples it has.
+    void linkLostWhileSampling()
+    {
+        serialtest::SimProcess sim(m_db.path());
+        serialtest::LinkHarness h;
+        QVERIFY(connectSim(h, sim));
+        ScopeAcquisition acq;
+        acq.setSetup(setupOf(ScopeMode::Computer, {kU16}));
+        QSignalSpy stopped(&acq, &ScopeAcquisition::sigStopped);
+        QString error;
+        QVERIFY2(acq.start(false, &error), qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(acq.recording().channels[0].raw.size() >= 5, 10000);
+        sim.process().kill();
+        QVERIFY(waitIdle(acq, 15000));
+        QCOMPARE(stopped.size(), 1);
+        QCOMPARE(stopped.first().first().toString(), QStringLiteral("The link to the drive was lost."));
+        QVERIFY(acq.recording().channels[0].raw.size() >= 5);
+    }
+
     // marlo-cli records into the file format the page opens and says what it got.
     void commandLineRecording()
     {

@@ -5,7 +5,6 @@
 #include "dictionary/PollingProtocol.h"
 
 #include <QDebug>
-#include <QPointer>
 #include <QTime>
 
 namespace {
@@ -14,6 +13,8 @@ constexpr quint8 kCmdRead = 0x40;
 
 ScopeAcquisition::ScopeAcquisition(QObject *parent) : QObject(parent)
 {
+    m_drainTimer.setInterval(20);
+    connect(&m_drainTimer, &QTimer::timeout, this, &ScopeAcquisition::drainSamples);
     connect(Global::getInstance(), &Global::sigDisconnected, this, &ScopeAcquisition::dealDisconnected);
 }
 
@@ -97,15 +98,15 @@ bool ScopeAcquisition::start(bool single, QString *error, int samplesPerChannel)
 
     if (m_setup.mode == ScopeMode::Computer) {
         setState(State::Sampling);
-        QPointer<ScopeAcquisition> self(this);
-        m_sampling = std::make_shared<ScopeComputerSampling>(m_setup, [self](int channel, double value) {
-            QMetaObject::invokeMethod(self.data(), [self, channel, value] {
-                if (!self || self->m_state != State::Sampling)
-                    return;
-                self->m_recording.channels[channel].raw.append(value);
-                emit self->sigSampleAdded(channel, value);
-            }, Qt::QueuedConnection);
+        // Samples arrive on the protocol thread; they wait in a queue that
+        // outlives this object and are taken in on this thread.
+        m_samples = std::make_shared<SampleQueue>();
+        std::shared_ptr<SampleQueue> queue = m_samples;
+        m_sampling = std::make_shared<ScopeComputerSampling>(m_setup, [queue](int channel, double value) {
+            QMutexLocker locker(&queue->mutex);
+            queue->samples.append({channel, value});
         }, samplesPerChannel);
+        m_drainTimer.start();
         m_protocol->runTransfer(m_sampling);
         return true;
     }
@@ -217,9 +218,27 @@ void ScopeAcquisition::dealAnswered(uint od, uint cmd, uint data, bool ok)
     }
 }
 
+void ScopeAcquisition::drainSamples()
+{
+    if (!m_samples)
+        return;
+    QVector<QPair<int, double>> samples;
+    {
+        QMutexLocker locker(&m_samples->mutex);
+        samples.swap(m_samples->samples);
+    }
+    if (m_state != State::Sampling)
+        return;
+    for (const auto &s : qAsConst(samples)) {
+        m_recording.channels[s.first].raw.append(s.second);
+        emit sigSampleAdded(s.first, s.second);
+    }
+}
+
 void ScopeAcquisition::dealTransferFinished()
 {
     if (m_state == State::Sampling && m_sampling && m_sampling->isFinished()) {
+        drainSamples();
         const quint32 abort = m_sampling->lastAbortCode();
         m_sampling.reset();
         end(abort ? tr("The drive refused a channel read: %1").arg(Global::getInstance()->getAbortCodeText(abort)) : QString());
@@ -255,6 +274,7 @@ void ScopeAcquisition::stop()
     case State::Sampling:
         if (m_sampling)
             m_sampling->stop(); // ends at the next reply
+        drainSamples();
         end(QString());
         return;
     case State::Uploading:
@@ -270,14 +290,17 @@ void ScopeAcquisition::dealDisconnected()
 {
     if (!isRunning())
         return;
-    if (m_sampling)
+    if (m_sampling) {
         m_sampling->stop();
+        drainSamples();
+    }
     m_upload.reset();
     end(tr("The link to the drive was lost."));
 }
 
 void ScopeAcquisition::end(const QString &error)
 {
+    m_drainTimer.stop();
     removeControlFromPolling();
     m_pendingWrites.clear();
     if (m_state == State::Sampling && m_recording.formulaValues.isEmpty()) {

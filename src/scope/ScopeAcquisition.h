@@ -3,8 +3,11 @@
 #include "ScopeRecording.h"
 
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QObject>
 #include <QSet>
+#include <QTimer>
+#include <QVector>
 #include <memory>
 
 class PollingProtocol;
@@ -63,6 +66,7 @@ private:
     void setState(State state);
     void dealAnswered(uint od, uint cmd, uint data, bool ok);
     void dealTransferFinished();
+    void drainSamples();
     void dealDisconnected();
     void arm();
     void waitForRecording();
@@ -83,4 +87,13 @@ private:
     PollingProtocol *m_protocol = nullptr;
     QList<QMetaObject::Connection> m_connections;
     QElapsedTimer m_clock;
+
+    // "Computer" samples handed over from the protocol thread.
+    struct SampleQueue
+    {
+        QMutex mutex;
+        QVector<QPair<int, double>> samples;
+    };
+    std::shared_ptr<SampleQueue> m_samples;
+    QTimer m_drainTimer;
 };

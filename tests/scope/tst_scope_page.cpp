@@ -10,7 +10,10 @@
 #include "settings/IniSettings.h"
 #include "settings/MyLinguist.h"
 
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -200,6 +203,48 @@ private slots:
         QCOMPARE(page.plot()->xAxis->range().upper, 79.0);
         page.clearReference();
         QVERIFY(!page.plot()->hasReference());
+    }
+
+    // Start on the page records through the link: a driver recording shows
+    // whole when uploaded; in "Computer" mode every reply is plotted as the
+    // next point until Stop.
+    void recordsThroughThePage()
+    {
+        serialtest::SimProcess sim(m_db.path());
+        QVERIFY(sim.isReady());
+        serialtest::LinkHarness h;
+        QVERIFY(h.connectTo(sim.port(), {kU8}));
+        QVERIFY(writeValues({{kScale, QStringLiteral("1000")}, {kI16, QStringLiteral("-77")}, {kI32, QStringLiteral("123456")}}));
+        ScopeWidget page;
+        page.show();
+        auto *box1 = page.findChild<QCheckBox *>(QStringLiteral("checkBoxCH1"));
+        auto *box3 = page.findChild<QCheckBox *>(QStringLiteral("checkBoxCH3"));
+        auto *od1 = page.findChild<QComboBox *>(QStringLiteral("comboBoxScope_OD1"));
+        auto *od3 = page.findChild<QComboBox *>(QStringLiteral("comboBoxScope_OD3"));
+        auto *start = page.findChild<QPushButton *>(QStringLiteral("pushButtonStart"));
+        od1->setCurrentIndex(od1->findData(kI16));
+        od3->setCurrentIndex(od3->findData(kI32));
+        box1->setChecked(true);
+        box3->setChecked(true);
+        page.findChild<QLineEdit *>(QStringLiteral("lineEditSamples"))->setText(QStringLiteral("40"));
+        page.findChild<QLineEdit *>(QStringLiteral("lineEditSampleTime"))->setText(QStringLiteral("2"));
+        start->click();
+        QCOMPARE(start->text(), QStringLiteral("Stop"));
+        QTRY_VERIFY_WITH_TIMEOUT(!page.acquisition()->isRunning(), 30000);
+        QCOMPARE(start->text(), QStringLiteral("Start"));
+        QCOMPARE(page.shownValues(0), QVector<double>(40, -77));
+        QCOMPARE(page.shownValues(2), QVector<double>(40, 123456));
+        QCOMPARE(page.plot()->channelGraph(0)->dataCount(), 40);
+
+        page.findChild<QComboBox *>(QStringLiteral("comboBoxSampleMode"))->setCurrentIndex(1);
+        start->click();
+        QTRY_VERIFY_WITH_TIMEOUT(page.plot()->channelGraph(2)->dataCount() >= 10, 10000);
+        start->click(); // Stop
+        QVERIFY(!page.acquisition()->isRunning());
+        const int points = page.plot()->channelGraph(0)->dataCount();
+        QCOMPARE(page.shownRecording().channels[0].raw.size(), points);
+        QCOMPARE(page.shownValues(0), QVector<double>(points, -77));
+        QCOMPARE(page.plot()->channelGraph(0)->data()->at(points - 1)->key, double(points - 1)); // sample numbers
     }
 
     // A cursor is dragged with the mouse.

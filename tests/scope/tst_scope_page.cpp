@@ -247,6 +247,21 @@ private slots:
         QCOMPARE(page.plot()->channelGraph(0)->data()->at(points - 1)->key, double(points - 1)); // sample numbers
     }
 
+    // The page speaks Chinese when the language switches, and back.
+    void language()
+    {
+        ScopeWidget page;
+        auto *start = page.findChild<QPushButton *>(QStringLiteral("pushButtonStart"));
+        auto *mode = page.findChild<QComboBox *>(QStringLiteral("comboBoxSampleMode"));
+        MyLinguist::getInstance()->setCurrentLanguage(QStringLiteral("Chinese"));
+        page.changeLanguage();
+        QCOMPARE(start->text(), QStringLiteral("开始"));
+        QCOMPARE(mode->itemText(1), QStringLiteral("电脑"));
+        MyLinguist::getInstance()->setCurrentLanguage(QStringLiteral("English"));
+        page.changeLanguage();
+        QCOMPARE(start->text(), QStringLiteral("Start"));
+    }
+
     // A cursor is dragged with the mouse.
     void dragCursor()
     {

@@ -515,6 +515,21 @@ void ScopeWidget::loadUnits(QComboBox *units, quint32 od)
     }
 }
 
+void ScopeWidget::addOD(uint od, int lineNum, const QString &strODWindowName)
+{
+    if (strODWindowName != QLatin1String("ScopeWidget") || lineNum < 1 || lineNum > kScopeChannels + 1
+        || !Global::getInstance()->contains(od) || m_running || m_importMode)
+        return;
+    if (lineNum == kScopeChannels + 1) {
+        selectOd(m_triggerSource, od);
+        m_triggerEnabled->setChecked(true);
+        return;
+    }
+    const int c = lineNum - 1;
+    selectOd(m_channelOd[c], od); // the units follow through the combo's change
+    m_channelBox[c]->setChecked(true);
+}
+
 // ---- Set-up ---------------------------------------------------------------------
 
 ScopeSetup ScopeWidget::setupFromFields() const

@@ -247,6 +247,23 @@ private slots:
         QCOMPARE(page.plot()->channelGraph(0)->data()->at(points - 1)->key, double(points - 1)); // sample numbers
     }
 
+    // An object chosen in the dictionary browser lands in its row with its units.
+    void objectFromDictionary()
+    {
+        ScopeWidget page;
+        auto *od1 = page.findChild<QComboBox *>(QStringLiteral("comboBoxScope_OD1"));
+        auto *unit1 = page.findChild<QComboBox *>(QStringLiteral("comboBoxUnit1"));
+        page.addOD(kSpeed, 1, QStringLiteral("SpecialistTable"));
+        QVERIFY(od1->currentData().toUInt() != kSpeed);
+        page.addOD(kSpeed, 1, QStringLiteral("ScopeWidget"));
+        QCOMPARE(od1->currentData().toUInt(), kSpeed);
+        QCOMPARE(unit1->currentText(), QStringLiteral("rpm"));
+        QVERIFY(page.findChild<QCheckBox *>(QStringLiteral("checkBoxCH1"))->isChecked());
+        page.addOD(kU8, 5, QStringLiteral("ScopeWidget")); // not in the trigger list yet
+        QCOMPARE(page.setupFromFields().triggerOd, kU8);
+        QVERIFY(page.setupFromFields().triggerEnabled);
+    }
+
     // The page speaks Chinese when the language switches, and back.
     void language()
     {

@@ -9,6 +9,37 @@
 
 namespace {
 constexpr quint8 kCmdRead = 0x40;
+
+// What a reread reads back before the upload: the channel slots, the
+// timing and the trigger.
+const QList<quint32> &setupObjects()
+{
+    static const QList<quint32> ods{0x230001, 0x230002, 0x230003, 0x230004, 0x230005, 0x230006, 0x230008,
+                                    0x230009, 0x23000A, 0x23000B, 0x23000C, 0x23000D, 0x23000E};
+    return ods;
+}
+
+// The channels a recorder's slots record: slot n is channel n; the 32-bit
+// slot of a pair (0x230005 for channels 1-2, 0x230006 for 3-4) fills the
+// first channel of its pair that has no object of its own.
+void channelsFromSlots(const QHash<quint32, quint32> &values, ScopeSetup *s)
+{
+    for (int c = 0; c < kScopeChannels; ++c) {
+        const quint32 slot = values.value(ScopeObjects::kChannelSlot1 + static_cast<quint32>(c));
+        s->channelOd[c] = slot >= 256 ? slot >> 8 : 0;
+    }
+    for (int pair = 0; pair < 2; ++pair) {
+        const quint32 wide = values.value(pair == 0 ? ScopeObjects::kWideSlotA : ScopeObjects::kWideSlotB);
+        if (wide < 256)
+            continue;
+        for (int c = 2 * pair; c < 2 * pair + 2; ++c) {
+            if (s->channelOd[c] == 0) {
+                s->channelOd[c] = wide >> 8;
+                break;
+            }
+        }
+    }
+}
 } // namespace
 
 ScopeAcquisition::ScopeAcquisition(QObject *parent) : QObject(parent)
@@ -132,12 +163,6 @@ bool ScopeAcquisition::reread(QString *error)
             *error = isRunning() ? tr("A recording is already running.") : tr("You should connect driver first!");
         return false;
     }
-    const QString problem = scopeSetupProblem(m_setup);
-    if (!problem.isEmpty()) {
-        if (error)
-            *error = problem;
-        return false;
-    }
     m_single = true;
     m_stopRequested = false;
     m_recording = emptyRecording();
@@ -149,8 +174,50 @@ bool ScopeAcquisition::reread(QString *error)
                              Qt::QueuedConnection);
     m_connections << connect(m_protocol, &PollingProtocol::sigTransferFinished, this,
                              &ScopeAcquisition::dealTransferFinished, Qt::QueuedConnection);
-    waitForRecording();
+    m_setupValues.clear();
+    setState(State::ReadingSetup);
+    MySpinLockGuard guard(g->m_spinLock);
+    for (quint32 od : setupObjects())
+        if (!g->m_readODList.contains(od))
+            g->m_readODList.append(od);
     return true;
+}
+
+void ScopeAcquisition::takeSetupValue(quint32 od, quint32 data)
+{
+    Global *g = Global::getInstance();
+    m_setupValues.insert(od, data);
+    for (quint32 o : setupObjects())
+        if (!m_setupValues.contains(o))
+            return;
+    {
+        MySpinLockGuard guard(g->m_spinLock);
+        for (quint32 o : setupObjects())
+            g->m_readODList.removeOne(o);
+    }
+    ScopeSetup s;
+    s.mode = ScopeMode::Driver;
+    channelsFromSlots(m_setupValues, &s);
+    const auto text = [&](quint32 o) { return g->valueToString(o, m_setupValues.value(o), {}); };
+    s.sampleTime = text(ScopeObjects::kSampleTime);
+    s.samples = text(ScopeObjects::kSamples);
+    s.offsetText = text(ScopeObjects::kTriggerOffset);
+    s.triggerMode = m_setupValues.value(ScopeObjects::kTriggerMode);
+    const quint32 source = m_setupValues.value(ScopeObjects::kTriggerSource);
+    s.triggerEnabled = source >= 256;
+    s.triggerOd = source >= 256 ? source >> 8 : 0;
+    s.levelUnit = QStringLiteral("DEC");
+    s.levelText = text(ScopeObjects::kTriggerLevel);
+    s.maskText = QString::number(m_setupValues.value(ScopeObjects::kTriggerMask), 16).toUpper();
+    const QString problem = scopeSetupProblem(s);
+    if (!problem.isEmpty()) {
+        end(tr("The drive's recording cannot be read: %1").arg(problem));
+        return;
+    }
+    m_setup = s;
+    m_recording = emptyRecording();
+    emit sigSetupRead();
+    waitForRecording();
 }
 
 void ScopeAcquisition::arm()
@@ -174,6 +241,9 @@ void ScopeAcquisition::removeControlFromPolling()
     Global *g = Global::getInstance();
     MySpinLockGuard guard(g->m_spinLock);
     g->m_readODList.removeOne(ScopeObjects::kControl);
+    if (m_state == State::ReadingSetup)
+        for (quint32 od : setupObjects())
+            g->m_readODList.removeOne(od);
 }
 
 void ScopeAcquisition::startUpload()
@@ -208,6 +278,15 @@ void ScopeAcquisition::dealAnswered(uint od, uint cmd, uint data, bool ok)
             return;
         }
         waitForRecording();
+        return;
+    case State::ReadingSetup:
+        if (!isRead || !setupObjects().contains(od))
+            return;
+        if (!ok) {
+            end(tr("The drive refused to give its recording set-up: %1").arg(Global::getInstance()->getAbortCodeText(data)));
+            return;
+        }
+        takeSetupValue(od, data);
         return;
     case State::Waiting:
         if (isRead && od == ScopeObjects::kControl && ok && data == 0)

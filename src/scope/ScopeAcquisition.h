@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QObject>
+#include <QHash>
 #include <QSet>
 #include <QTimer>
 #include <QVector>
@@ -27,7 +28,7 @@ class ScopeAcquisition : public QObject
 {
     Q_OBJECT
 public:
-    enum class State { Idle, Configuring, Arming, Waiting, Uploading, Sampling };
+    enum class State { Idle, Configuring, Arming, ReadingSetup, Waiting, Uploading, Sampling };
     Q_ENUM(State)
 
     explicit ScopeAcquisition(QObject *parent = nullptr);
@@ -40,7 +41,10 @@ public:
     // single: one recording (Driver mode) and stop; otherwise re-armed until stop().
     // samplesPerChannel: Computer mode stops after that many samples (0: on stop()).
     bool start(bool single, QString *error, int samplesPerChannel = 0);
-    // Uploads the drive's last recording again without a new one (Driver mode).
+    // Uploads the drive's last recording again without a new one (Driver
+    // mode). The set-up it was made with is read from the drive first, so
+    // the records decode whatever the page's fields say; setup() holds it
+    // afterwards (sigSetupRead).
     bool reread(QString *error);
     void stop();
 
@@ -61,6 +65,8 @@ signals:
     // Nothing runs any more; error is empty after a normal end.
     void sigStopped(QString error);
     void sigStateChanged(ScopeAcquisition::State state);
+    // reread() has read the drive's set-up into setup().
+    void sigSetupRead();
 
 private:
     void setState(State state);
@@ -70,6 +76,7 @@ private:
     void dealDisconnected();
     void arm();
     void waitForRecording();
+    void takeSetupValue(quint32 od, quint32 data);
     void startUpload();
     void end(const QString &error);
     void removeControlFromPolling();
@@ -82,6 +89,7 @@ private:
     bool m_single = true;
     bool m_stopRequested = false;
     QSet<quint32> m_pendingWrites;
+    QHash<quint32, quint32> m_setupValues; // set-up objects read back from the drive
     std::shared_ptr<ScopeDriverUpload> m_upload;
     std::shared_ptr<ScopeComputerSampling> m_sampling;
     PollingProtocol *m_protocol = nullptr;

@@ -57,6 +57,11 @@ ScopeWidget::ScopeWidget(QWidget *parent) : MyWidget(parent)
     connect(&m_acquisition, &ScopeAcquisition::sigSampleAdded, this, &ScopeWidget::dealSampleAdded);
     connect(&m_acquisition, &ScopeAcquisition::sigRecordingFinished, this, &ScopeWidget::dealRecordingFinished);
     connect(&m_acquisition, &ScopeAcquisition::sigStopped, this, &ScopeWidget::dealStopped);
+    // A reread shows the set-up the drive recorded with.
+    connect(&m_acquisition, &ScopeAcquisition::sigSetupRead, this, [this] {
+        applySetupToFields(m_acquisition.setup());
+        setRunning(true, true); // the fields just set stay locked
+    });
     connect(&m_acquisition, &ScopeAcquisition::sigStateChanged, this, [this](ScopeAcquisition::State s) {
         if (s == ScopeAcquisition::State::Waiting)
             m_status->setText(tr("Waiting for the drive's recording…"));

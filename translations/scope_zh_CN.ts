@@ -64,8 +64,8 @@
     </message>
     <message>
         <location filename="../src/scope/ScopeAcquisition.cpp" line="377"/>
-        <source>The link to the drive was lost.</source>
-        <translation>与驱动器的连接已断开。</translation>
+        <source>The link to the drive was closed or lost.</source>
+        <translation>与驱动器的连接已关闭或丢失。</translation>
     </message>
 </context>
 <context>

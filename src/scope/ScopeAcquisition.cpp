@@ -365,6 +365,11 @@ void ScopeAcquisition::stop()
     }
 }
 
+void ScopeAcquisition::linkDown()
+{
+    dealDisconnected();
+}
+
 void ScopeAcquisition::dealDisconnected()
 {
     if (!isRunning())
@@ -374,7 +379,7 @@ void ScopeAcquisition::dealDisconnected()
         drainSamples();
     }
     m_upload.reset();
-    end(tr("The link to the drive was lost."));
+    end(tr("The link to the drive was closed or lost."));
 }
 
 void ScopeAcquisition::end(const QString &error)

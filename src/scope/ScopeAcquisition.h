@@ -47,6 +47,9 @@ public:
     // afterwards (sigSetupRead).
     bool reread(QString *error);
     void stop();
+    // The link is gone (lost, or closed by the user): whatever runs ends
+    // with a message.
+    void linkDown();
 
     State state() const { return m_state; }
     bool isRunning() const { return m_state != State::Idle; }

@@ -5,6 +5,7 @@
 #include "ScopePlotWidget.h"
 #include "dictionary/Global.h"
 #include "settings/IniSettings.h"
+#include "views/LinkStateWatch.h"
 #include "views/MyColorComboBox.h"
 
 #include <QApplication>
@@ -57,6 +58,8 @@ ScopeWidget::ScopeWidget(QWidget *parent) : MyWidget(parent)
     connect(&m_acquisition, &ScopeAcquisition::sigSampleAdded, this, &ScopeWidget::dealSampleAdded);
     connect(&m_acquisition, &ScopeAcquisition::sigRecordingFinished, this, &ScopeWidget::dealRecordingFinished);
     connect(&m_acquisition, &ScopeAcquisition::sigStopped, this, &ScopeWidget::dealStopped);
+    // A link closed by hand says nothing to Global's listeners; the watch does.
+    connect(LinkStateWatch::instance(), &LinkStateWatch::sigLinkDown, &m_acquisition, &ScopeAcquisition::linkDown);
     // A reread shows the set-up the drive recorded with.
     connect(&m_acquisition, &ScopeAcquisition::sigSetupRead, this, [this] {
         applySetupToFields(m_acquisition.setup());

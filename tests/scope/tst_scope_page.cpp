@@ -245,6 +245,14 @@ private slots:
         QCOMPARE(page.shownRecording().channels[0].raw.size(), points);
         QCOMPARE(page.shownValues(0), QVector<double>(points, -77));
         QCOMPARE(page.plot()->channelGraph(0)->data()->at(points - 1)->key, double(points - 1)); // sample numbers
+
+        // Closing the link by hand ends a recording under way, and the page says so.
+        start->click();
+        QTRY_VERIFY_WITH_TIMEOUT(page.plot()->channelGraph(0)->dataCount() >= 3, 10000);
+        h.close();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.acquisition()->isRunning(), 5000);
+        QCOMPARE(start->text(), QStringLiteral("Start"));
+        QCOMPARE(page.findChild<QLabel *>(QStringLiteral("labelStatus"))->text(), QStringLiteral("The link to the drive was closed or lost."));
     }
 
     // An object chosen in the dictionary browser lands in its row with its units.

@@ -229,7 +229,7 @@ private slots:
         sim.process().kill();
         QVERIFY(waitIdle(acq, 15000));
         QCOMPARE(stopped.size(), 1);
-        QCOMPARE(stopped.first().first().toString(), QStringLiteral("The link to the drive was lost."));
+        QCOMPARE(stopped.first().first().toString(), QStringLiteral("The link to the drive was closed or lost."));
         QVERIFY(acq.recording().channels[0].raw.size() >= 5);
     }
 

@@ -69,7 +69,11 @@ private slots:
         QVERIFY(Global::getInstance()->loadODDatabase());
     }
     void cleanupTestCase() { QDir::setCurrent(m_previousDir); }
-    void init() { Global::getInstance()->setCurrentValue(kScale, QStringLiteral("1000")); }
+    void init()
+    {
+        QVERIFY(Global::getInstance()->loadODDatabase()); // no values of the test before
+        Global::getInstance()->setCurrentValue(kScale, QStringLiteral("1000"));
+    }
 
     // dX and 1/dX from the sample time; min, max, mean, RMS and peak-to-peak
     // of the samples between the X cursors, following a cursor as it moves.

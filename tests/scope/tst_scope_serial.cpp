@@ -32,6 +32,9 @@ private slots:
         Global::getInstance()->setDatFilePath(m_db.path());
         QVERIFY(Global::getInstance()->loadODDatabase());
     }
+    // Every test starts without the values of the one before (each has a
+    // drive of its own).
+    void init() { QVERIFY(Global::getInstance()->loadODDatabase()); }
 
     // Records of every width, in every slot arrangement, decode to the
     // values the objects hold, sample for sample.

@@ -5,14 +5,14 @@
     <name>ScopeAcquisition</name>
     <message>
         <location filename="../src/scope/ScopeAcquisition.cpp" line="105"/>
-        <location filename="../src/scope/ScopeAcquisition.cpp" line="163"/>
+        <location filename="../src/scope/ScopeAcquisition.cpp" line="173"/>
         <source>A recording is already running.</source>
         <translation>已有一次采集正在进行。</translation>
     </message>
     <message>
         <location filename="../src/scope/ScopeAcquisition.cpp" line="107"/>
         <location filename="../src/scope/ScopeAcquisition.cpp" line="110"/>
-        <location filename="../src/scope/ScopeAcquisition.cpp" line="163"/>
+        <location filename="../src/scope/ScopeAcquisition.cpp" line="173"/>
         <source>You should connect driver first!</source>
         <translation>请先连接驱动器！</translation>
     </message>
@@ -23,47 +23,47 @@
         <translation>无法写入采样设置 %1。</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeAcquisition.cpp" line="214"/>
+        <location filename="../src/scope/ScopeAcquisition.cpp" line="232"/>
         <source>The drive&apos;s recording cannot be read: %1</source>
         <translation>无法读取驱动器的采样数据：%1</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeAcquisition.cpp" line="227"/>
+        <location filename="../src/scope/ScopeAcquisition.cpp" line="245"/>
         <source>The recording could not be started.</source>
         <translation>无法启动采集。</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeAcquisition.cpp" line="265"/>
+        <location filename="../src/scope/ScopeAcquisition.cpp" line="283"/>
         <source>The drive refused the set-up of %1: %2</source>
         <translation>驱动器拒绝了 %1 的设置：%2</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeAcquisition.cpp" line="277"/>
+        <location filename="../src/scope/ScopeAcquisition.cpp" line="295"/>
         <source>The drive refused to start a recording: %1</source>
         <translation>驱动器拒绝启动采集：%1</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeAcquisition.cpp" line="286"/>
+        <location filename="../src/scope/ScopeAcquisition.cpp" line="304"/>
         <source>The drive refused to give its recording set-up: %1</source>
         <translation>驱动器拒绝提供采样设置：%1</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeAcquisition.cpp" line="323"/>
+        <location filename="../src/scope/ScopeAcquisition.cpp" line="341"/>
         <source>The drive refused a channel read: %1</source>
         <translation>驱动器拒绝读取通道：%1</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeAcquisition.cpp" line="330"/>
+        <location filename="../src/scope/ScopeAcquisition.cpp" line="348"/>
         <source>The drive refused the upload: %1</source>
         <translation>驱动器拒绝上传采样数据：%1</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeAcquisition.cpp" line="331"/>
+        <location filename="../src/scope/ScopeAcquisition.cpp" line="349"/>
         <source>The recording arrived incomplete.</source>
         <translation>采样数据不完整。</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeAcquisition.cpp" line="377"/>
+        <location filename="../src/scope/ScopeAcquisition.cpp" line="400"/>
         <source>The link to the drive was closed or lost.</source>
         <translation>与驱动器的连接已关闭或丢失。</translation>
     </message>
@@ -288,291 +288,291 @@
 <context>
     <name>ScopeWidget</name>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="67"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="71"/>
         <source>Waiting for the drive&apos;s recording…</source>
         <translation>等待驱动器采集完成…</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="69"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="73"/>
         <source>Uploading the recording…</source>
         <translation>正在上传采样数据…</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="71"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="75"/>
         <source>Sampling…</source>
         <translation>正在采样…</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="113"/>
-        <location filename="../src/scope/ScopeWidget.cpp" line="615"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="117"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="619"/>
         <source>Start</source>
         <translation>开始</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="114"/>
-        <location filename="../src/scope/ScopeWidget.cpp" line="616"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="118"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="620"/>
         <source>Reread</source>
         <translation>重读</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="117"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="121"/>
         <source>Single</source>
         <translation>单次</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="120"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="124"/>
         <source>Sample mode</source>
         <translation>采样模式</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="130"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="134"/>
         <source>Drive recorder</source>
         <translation>驱动器采样设置</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="143"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="147"/>
         <source>Trigger</source>
         <translation>触发</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="158"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="162"/>
         <source>Using Mask</source>
         <translation>使用掩码</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="161"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="165"/>
         <source>Sample time (x62.5us)</source>
         <translation>采样周期 (x62.5us)</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="164"/>
-        <location filename="../src/scope/ScopeWidget.cpp" line="776"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="168"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="793"/>
         <source>Samples</source>
         <translation>采样点数</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="170"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="174"/>
         <source>Level</source>
         <translation>电平</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="173"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="177"/>
         <source>Offset</source>
         <translation>偏移</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="206"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="210"/>
         <source>Object</source>
         <translation>对象</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="206"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="210"/>
         <source>Unit</source>
         <translation>单位</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="206"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="210"/>
         <source>Colour</source>
         <translation>颜色</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="206"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="210"/>
         <source>Visible</source>
         <translation>显示</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="207"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="211"/>
         <source>Y/div</source>
         <translation>Y/格</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="207"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="211"/>
         <source>Y centre</source>
         <translation>Y 中心</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="232"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="236"/>
         <source>Fit</source>
         <translation>适应</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="324"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="328"/>
         <source>Save</source>
         <translation>保存</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="325"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="329"/>
         <source>Open</source>
         <translation>打开</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="326"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="330"/>
         <source>Copy</source>
         <translation>复制</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="327"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="331"/>
         <source>CSV…</source>
         <translation>CSV…</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="328"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="332"/>
         <source>PNG…</source>
         <translation>PNG…</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="329"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="333"/>
         <source>Keep shown</source>
         <translation>保留当前</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="330"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="334"/>
         <source>From file…</source>
         <translation>从文件…</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="331"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="335"/>
         <source>Clear</source>
         <translation>清除</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="337"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="341"/>
         <source>Reference curve:</source>
         <translation>参考曲线：</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="342"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="346"/>
         <source>Export CSV</source>
         <translation>导出 CSV</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="344"/>
-        <location filename="../src/scope/ScopeWidget.cpp" line="349"/>
-        <location filename="../src/scope/ScopeWidget.cpp" line="360"/>
-        <location filename="../src/scope/ScopeWidget.cpp" line="645"/>
-        <location filename="../src/scope/ScopeWidget.cpp" line="669"/>
-        <location filename="../src/scope/ScopeWidget.cpp" line="1062"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="348"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="353"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="364"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="660"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="686"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="1079"/>
         <source>Warning</source>
         <translation>警告</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="347"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="351"/>
         <source>Export PNG</source>
         <translation>导出 PNG</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="355"/>
-        <location filename="../src/scope/ScopeWidget.cpp" line="1055"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="359"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="1072"/>
         <source>Open File</source>
         <translation>打开文件</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="420"/>
-        <location filename="../src/scope/ScopeWidget.cpp" line="615"/>
-        <location filename="../src/scope/ScopeWidget.cpp" line="616"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="424"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="619"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="620"/>
         <source>Stop</source>
         <translation>停止</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="421"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="425"/>
         <source>Driver</source>
         <translation>驱动器</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="422"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="426"/>
         <source>Computer</source>
         <translation>电脑</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="423"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="427"/>
         <source>Signed</source>
         <translation>有符号</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="424"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="428"/>
         <source>Unsigned</source>
         <translation>无符号</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="425"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="429"/>
         <source>Scope Mode: Import. Switch to Normal Mode press &lt;a href=&apos;here&apos; style=&apos;color:red;&apos;&gt;here&lt;/a&gt;.</source>
         <translation>示波器模式：导入。切换到正常模式请点击&lt;a href=&apos;here&apos; style=&apos;color:red;&apos;&gt;这里&lt;/a&gt;。</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="426"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="430"/>
         <source>Min</source>
         <translation>最小值</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="427"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="431"/>
         <source>Max</source>
         <translation>最大值</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="427"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="431"/>
         <source>Mean</source>
         <translation>平均值</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="427"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="431"/>
         <source>RMS</source>
         <translation>有效值</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="427"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="431"/>
         <source>P-P</source>
         <translation>峰峰值</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="448"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="452"/>
         <source>Both edges</source>
         <translation>双边沿</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="450"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="454"/>
         <source>Rising edge</source>
         <translation>上升沿</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="452"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="456"/>
         <source>Falling edge</source>
         <translation>下降沿</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="744"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="761"/>
         <source>CH%1 is shown in DEC: %2</source>
         <translation>CH%1 以 DEC 显示：%2</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="793"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="810"/>
         <source>Time (%1)</source>
         <translation>时间 (%1)</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="920"/>
-        <location filename="../src/scope/ScopeWidget.cpp" line="960"/>
-        <location filename="../src/scope/ScopeWidget.cpp" line="1036"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="937"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="977"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="1053"/>
         <source>There is no data to save.</source>
         <translation>没有可保存的数据。</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="924"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="941"/>
         <source>The file type is not supported.</source>
         <translation>不支持该文件类型。</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="985"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="1002"/>
         <source>Cannot write %1.</source>
         <translation>无法写入 %1。</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="1036"/>
-        <location filename="../src/scope/ScopeWidget.cpp" line="1047"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="1053"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="1064"/>
         <source>Information</source>
         <translation>提示</translation>
     </message>
     <message>
-        <location filename="../src/scope/ScopeWidget.cpp" line="1041"/>
+        <location filename="../src/scope/ScopeWidget.cpp" line="1058"/>
         <source>Save Data</source>
         <translation>保存数据</translation>
     </message>

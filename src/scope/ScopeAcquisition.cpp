@@ -157,6 +157,16 @@ bool ScopeAcquisition::start(bool single, QString *error, int samplesPerChannel)
 
 bool ScopeAcquisition::reread(QString *error)
 {
+    return readDriveSetup(false, error);
+}
+
+bool ScopeAcquisition::readSetup(QString *error)
+{
+    return readDriveSetup(true, error);
+}
+
+bool ScopeAcquisition::readDriveSetup(bool only, QString *error)
+{
     Global *g = Global::getInstance();
     if (isRunning() || g->connectState != 1 || !(m_protocol = protocol())) {
         if (error)
@@ -165,7 +175,9 @@ bool ScopeAcquisition::reread(QString *error)
     }
     m_single = true;
     m_stopRequested = false;
-    m_recording = emptyRecording();
+    m_setupOnly = only;
+    if (!only)
+        m_recording = emptyRecording();
     m_clock.start();
     for (const auto &c : qAsConst(m_connections))
         disconnect(c);
@@ -209,6 +221,12 @@ void ScopeAcquisition::takeSetupValue(quint32 od, quint32 data)
     s.levelUnit = QStringLiteral("DEC");
     s.levelText = text(ScopeObjects::kTriggerLevel);
     s.maskText = QString::number(m_setupValues.value(ScopeObjects::kTriggerMask), 16).toUpper();
+    if (m_setupOnly) {
+        m_setup = s;
+        emit sigSetupRead();
+        end(QString());
+        return;
+    }
     const QString problem = scopeSetupProblem(s);
     if (!problem.isEmpty()) {
         end(tr("The drive's recording cannot be read: %1").arg(problem));

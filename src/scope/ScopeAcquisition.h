@@ -46,6 +46,11 @@ public:
     // the records decode whatever the page's fields say; setup() holds it
     // afterwards (sigSetupRead).
     bool reread(QString *error);
+    // Only reads the recorder's set-up from the drive into setup()
+    // (sigSetupRead), then stops; the recording shown stays.
+    bool readSetup(QString *error);
+    // Whether what runs is only readSetup().
+    bool isReadingSetupOnly() const { return m_state == State::ReadingSetup && m_setupOnly; }
     void stop();
     // The link is gone (lost, or closed by the user): whatever runs ends
     // with a message.
@@ -80,6 +85,7 @@ private:
     void arm();
     void waitForRecording();
     void takeSetupValue(quint32 od, quint32 data);
+    bool readDriveSetup(bool only, QString *error);
     void startUpload();
     void end(const QString &error);
     void removeControlFromPolling();
@@ -91,6 +97,7 @@ private:
     State m_state = State::Idle;
     bool m_single = true;
     bool m_stopRequested = false;
+    bool m_setupOnly = false;
     QSet<quint32> m_pendingWrites;
     QHash<quint32, quint32> m_setupValues; // set-up objects read back from the drive
     std::shared_ptr<ScopeDriverUpload> m_upload;

@@ -63,7 +63,8 @@ ScopeWidget::ScopeWidget(QWidget *parent) : MyWidget(parent)
     // A reread shows the set-up the drive recorded with.
     connect(&m_acquisition, &ScopeAcquisition::sigSetupRead, this, [this] {
         applySetupToFields(m_acquisition.setup());
-        setRunning(true, true); // the fields just set stay locked
+        if (!m_acquisition.isReadingSetupOnly())
+            setRunning(true, true); // the fields just set stay locked
     });
     connect(&m_acquisition, &ScopeAcquisition::sigStateChanged, this, [this](ScopeAcquisition::State s) {
         if (s == ScopeAcquisition::State::Waiting)
@@ -633,8 +634,19 @@ void ScopeWidget::setRunning(bool running, bool reread)
         m_replotTimer->stop();
 }
 
+void ScopeWidget::showEvent(QShowEvent *event)
+{
+    MyWidget::showEvent(event);
+    // The fields show what the drive's recorder holds, as far as it is known.
+    if (Global::getInstance()->connectState == 1 && !m_acquisition.isRunning() && !m_importMode
+        && m_mode->currentIndex() == 0)
+        m_acquisition.readSetup(nullptr);
+}
+
 void ScopeWidget::on_pushButtonStart_clicked()
 {
+    if (m_acquisition.isReadingSetupOnly())
+        m_acquisition.stop(); // the user's set-up wins
     if (m_running) {
         m_acquisition.stop();
         return;
@@ -662,6 +674,8 @@ void ScopeWidget::on_pushButtonStart_clicked()
 
 void ScopeWidget::on_pushButtonReread_clicked()
 {
+    if (m_acquisition.isReadingSetupOnly())
+        m_acquisition.stop();
     if (m_running) {
         m_acquisition.stop();
         return;

@@ -81,6 +81,9 @@ private slots:
     void dealStopped(const QString &error);
     void updateInfo();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void buildUi();
     void retranslate();

@@ -291,6 +291,34 @@ private slots:
         QCOMPARE(start->text(), QStringLiteral("Start"));
     }
 
+    // Opened while connected, the page shows the set-up the drive's recorder holds.
+    void showsTheDrivesSetup()
+    {
+        serialtest::SimProcess sim(m_db.path());
+        QVERIFY(sim.isReady());
+        serialtest::LinkHarness h;
+        QVERIFY(h.connectTo(sim.port(), {kU8}));
+        {
+            ScopeAcquisition acq;
+            acq.setSetup(setupOf(ScopeMode::Driver, {kI8, kU32, 0, kI16}, 21, 3));
+            QString error;
+            QVERIFY2(acq.start(true, &error), qPrintable(error));
+            QVERIFY(waitIdle(acq, 30000));
+        }
+        ScopeWidget page;
+        page.show();
+        QTRY_COMPARE_WITH_TIMEOUT(page.setupFromFields().samples, QStringLiteral("21"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.acquisition()->isRunning(), 5000);
+        const ScopeSetup s = page.setupFromFields();
+        QCOMPARE(s.sampleTime, QStringLiteral("3"));
+        QCOMPARE(s.channelOd[0], kI8);
+        QCOMPARE(s.channelOd[1], kU32);
+        QCOMPARE(s.channelOd[2], 0u);
+        QCOMPARE(s.channelOd[3], kI16);
+        QVERIFY(page.findChild<QPushButton *>(QStringLiteral("pushButtonStart"))->isEnabled());
+        QVERIFY(page.shownRecording().isEmpty()); // nothing was uploaded
+    }
+
     // A cursor is dragged with the mouse.
     void dragCursor()
     {

@@ -53,13 +53,6 @@ public:
         return false;
     }
 
-    static bool wholeNumber(const QString &text, qint64 *value)
-    {
-        bool ok = false;
-        *value = text.toLongLong(&ok);
-        return ok;
-    }
-
     bool header(const QString &line, bool legacy, ScopeSetup *s)
     {
         const QStringList f = line.split(QLatin1Char(','));
@@ -144,20 +137,28 @@ public:
         return true;
     }
 
-    bool row(const QString &line, int lineNumber, ScopeRecording *r, bool ended[kScopeChannels])
+    // One sample row, taken apart in place: a million of them are read
+    // without a string or list made per row.
+    bool row(const QStringRef &line, int lineNumber, ScopeRecording *r, bool ended[kScopeChannels])
     {
-        const QStringList f = line.split(QLatin1Char(','));
-        if (f.size() != kScopeChannels)
-            return fail(lineNumber, QCoreApplication::translate("ScopeFile", "a sample row has %1 fields, this one has %2.").arg(kScopeChannels).arg(f.size()));
+        const int fields = line.count(QLatin1Char(',')) + 1;
+        if (fields != kScopeChannels)
+            return fail(lineNumber, QCoreApplication::translate("ScopeFile", "a sample row has %1 fields, this one has %2.").arg(kScopeChannels).arg(fields));
+        int start = 0;
         for (int c = 0; c < kScopeChannels; ++c) {
-            const QString &text = f.at(c);
+            int end = line.indexOf(QLatin1Char(','), start);
+            if (end < 0)
+                end = line.size();
+            const QStringRef text = line.mid(start, end - start);
+            start = end + 1;
             if (text.isEmpty()) {
                 ended[c] = true;
                 continue;
             }
-            qint64 v = 0;
-            if (!wholeNumber(text, &v))
-                return fail(lineNumber, QCoreApplication::translate("ScopeFile", "CH%1 holds \"%2\", which is not a whole number.").arg(c + 1).arg(text.left(40)));
+            bool ok = false;
+            const qint64 v = text.toLongLong(&ok);
+            if (!ok)
+                return fail(lineNumber, QCoreApplication::translate("ScopeFile", "CH%1 holds \"%2\", which is not a whole number.").arg(c + 1).arg(text.left(40).toString()));
             if (ended[c])
                 return fail(lineNumber, QCoreApplication::translate("ScopeFile", "CH%1 has a sample after its last one.").arg(c + 1));
             r->channels[c].raw.append(static_cast<double>(v));
@@ -245,9 +246,11 @@ bool read(const QString &path, ScopeRecording *out, bool *legacy, QString *error
     for (int c = 0; c < kScopeChannels; ++c)
         if (!reader.channel(lines.at(next + c).toString(), next + c + 1, &r.channels[c]))
             return refuse();
+    for (ScopeChannel &c : r.channels)
+        c.raw.reserve(lines.size() - next - kScopeChannels);
     bool ended[kScopeChannels] = {false, false, false, false};
     for (int i = next + kScopeChannels; i < lines.size(); ++i)
-        if (!reader.row(lines.at(i).toString(), i + 1, &r, ended))
+        if (!reader.row(lines.at(i), i + 1, &r, ended))
             return refuse();
     // A channel written without samples has "0" in every row.
     for (ScopeChannel &c : r.channels)

@@ -340,6 +340,14 @@ private slots:
         QCOMPARE(plot->xAxis->range().lower, 0.0); // the view did not pan
         QCOMPARE(page.cursorText(QStringLiteral("labelValue_dX")),
                  QString::number(60 - plot->cursorPosition(ScopePlotWidget::X1), 'g', 6) + QStringLiteral(" ms"));
+
+        // Shown again after its place scrolled out of view, a cursor comes
+        // back at its usual fraction of the view.
+        auto *x1 = page.findChild<QPushButton *>(QStringLiteral("pushButton_x1"));
+        x1->setChecked(false);
+        plot->xAxis->setRange(50, 90);
+        x1->setChecked(true);
+        QCOMPARE(plot->cursorPosition(ScopePlotWidget::X1), 60.0);
     }
 };
 

@@ -17,11 +17,6 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("ScopeCommand", text);
-}
-
 // "606C00", "0x606C00" or "606C:00".
 bool parseOd(QString text, quint32 *od)
 {
@@ -54,22 +49,22 @@ int readSetup(const CliOptions &options, ScopeSetup *s, int *samplesLimit)
 {
     const QString mode = options.values.value(QStringLiteral("--mode"), QStringLiteral("driver"));
     if (mode != QLatin1String("driver") && mode != QLatin1String("computer"))
-        return fail(ExitUsage, tr("--mode is driver or computer, not \"%1\"").arg(mode));
+        return fail(ExitUsage, QCoreApplication::translate("ScopeCommand", "--mode is driver or computer, not \"%1\"").arg(mode));
     s->mode = mode == QLatin1String("driver") ? ScopeMode::Driver : ScopeMode::Computer;
     const QStringList channels = options.values.value(QStringLiteral("--channels")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (channels.isEmpty() || channels.size() > kScopeChannels)
-        return fail(ExitUsage, tr("--channels names 1 to 4 objects, e.g. --channels 606C00,606300"));
+        return fail(ExitUsage, QCoreApplication::translate("ScopeCommand", "--channels names 1 to 4 objects, e.g. --channels 606C00,606300"));
     // Objects wider than 16 bits share one slot per pair of channels (1-2,
     // 3-4): they are placed one to a pair, the others fill the free channels.
     QList<quint32> wide, narrow;
     for (const QString &text : channels) {
         quint32 od = 0;
         if (!parseOd(text, &od))
-            return fail(ExitBadInput, tr("unknown object %1").arg(text));
+            return fail(ExitBadInput, QCoreApplication::translate("ScopeCommand", "unknown object %1").arg(text));
         (Global::getInstance()->getBitLength(od) > 16 ? wide : narrow) << od;
     }
     if (wide.size() > 2)
-        return fail(ExitBadInput, tr("at most two objects wider than 16 bits can be recorded at once"));
+        return fail(ExitBadInput, QCoreApplication::translate("ScopeCommand", "at most two objects wider than 16 bits can be recorded at once"));
     for (int i = 0; i < wide.size(); ++i)
         s->channelOd[2 * i] = wide.at(i);
     for (quint32 od : qAsConst(narrow)) {
@@ -86,16 +81,16 @@ int readSetup(const CliOptions &options, ScopeSetup *s, int *samplesLimit)
         return ok && n > 0;
     };
     if (!number("--sample-time", QStringLiteral("1"), &s->sampleTime))
-        return fail(ExitUsage, tr("--sample-time is a whole number of 62.5 us steps, at least 1"));
+        return fail(ExitUsage, QCoreApplication::translate("ScopeCommand", "--sample-time is a whole number of 62.5 us steps, at least 1"));
     const bool samplesGiven = options.values.contains(QStringLiteral("--samples"));
     if (!number("--samples", QStringLiteral("1000"), &s->samples))
-        return fail(ExitUsage, tr("--samples is a whole number, at least 1"));
+        return fail(ExitUsage, QCoreApplication::translate("ScopeCommand", "--samples is a whole number, at least 1"));
     *samplesLimit = s->mode == ScopeMode::Computer && samplesGiven ? s->samples.toInt() : 0;
     if (s->mode == ScopeMode::Computer && !samplesGiven && options.seconds <= 0)
-        return fail(ExitUsage, tr("computer mode needs --seconds S or --samples N"));
+        return fail(ExitUsage, QCoreApplication::translate("ScopeCommand", "computer mode needs --seconds S or --samples N"));
     if (options.values.contains(QStringLiteral("--trigger"))) {
         if (!parseOd(options.values.value(QStringLiteral("--trigger")), &s->triggerOd))
-            return fail(ExitBadInput, tr("unknown object %1").arg(options.values.value(QStringLiteral("--trigger"))));
+            return fail(ExitBadInput, QCoreApplication::translate("ScopeCommand", "unknown object %1").arg(options.values.value(QStringLiteral("--trigger"))));
         s->triggerEnabled = true;
         s->levelText = options.values.value(QStringLiteral("--level"), QStringLiteral("0"));
         s->levelUnit = options.unit.isEmpty() ? QStringLiteral("DEC") : options.unit;
@@ -108,7 +103,7 @@ int readSetup(const CliOptions &options, ScopeSetup *s, int *samplesLimit)
         else if (edge == QLatin1String("both"))
             s->triggerMode = ScopeTriggerBits::kBothEdges;
         else
-            return fail(ExitUsage, tr("--edge is rising, falling or both, not \"%1\"").arg(edge));
+            return fail(ExitUsage, QCoreApplication::translate("ScopeCommand", "--edge is rising, falling or both, not \"%1\"").arg(edge));
     }
     return ExitOk;
 }
@@ -125,7 +120,7 @@ int runScope(const CliOptions &options)
         return status;
     const QString out = options.values.value(QStringLiteral("--out"));
     if (!out.isEmpty() && !out.endsWith(QLatin1String(".scope3")))
-        return fail(ExitUsage, tr("--out names a .scope3 file"));
+        return fail(ExitUsage, QCoreApplication::translate("ScopeCommand", "--out names a .scope3 file"));
     QString problem = scopeSetupProblem(setup);
     if (problem.isEmpty() && setup.mode == ScopeMode::Driver)
         scopeSetupWrites(setup, &problem); // the trigger level converts
@@ -174,7 +169,7 @@ int runScope(const CliOptions &options)
             finish(g->connectState == 1 ? ExitRefused : ExitLinkLost, why);
     });
     QObject::connect(g, &Global::sigDisconnected, &loop, [&] {
-        finish(ExitLinkLost, tr("link lost: drive %1 on %2 does not answer").arg(options.driverId).arg(options.port));
+        finish(ExitLinkLost, QCoreApplication::translate("ScopeCommand", "link lost: drive %1 on %2 does not answer").arg(options.driverId).arg(options.port));
     });
     // Computer mode samples for --seconds; a driver recording waits at most
     // that long (60 s unless given) for the drive.
@@ -184,7 +179,7 @@ int runScope(const CliOptions &options)
         if (setup.mode == ScopeMode::Computer && acquisition.state() == ScopeAcquisition::State::Sampling)
             acquisition.stop();
         else
-            finish(ExitLinkLost, tr("no recording within %1 s").arg(options.seconds > 0 ? options.seconds : 60));
+            finish(ExitLinkLost, QCoreApplication::translate("ScopeCommand", "no recording within %1 s").arg(options.seconds > 0 ? options.seconds : 60));
     });
     limit.start(static_cast<int>((options.seconds > 0 ? options.seconds : 60) * 1000));
     g->connectState = 1;
@@ -207,10 +202,10 @@ int runScope(const CliOptions &options)
     const QString duration = setup.mode == ScopeMode::Driver
                                  ? scopeFormatTime(r.rowCount() * setup.sampleTimeUs())
                                  : QStringLiteral("%1s").arg(acquisition.elapsedMs() / 1000.0, 0, 'f', 2);
-    printLine(stdout, tr("%1 samples per channel, channels: %2, duration: %3%4")
+    printLine(stdout, QCoreApplication::translate("ScopeCommand", "%1 samples per channel, channels: %2, duration: %3%4")
                           .arg(fewest)
                           .arg(channels)
-                          .arg(duration, out.isEmpty() ? QString() : tr(", written to %1").arg(out)));
+                          .arg(duration, out.isEmpty() ? QString() : QCoreApplication::translate("ScopeCommand", ", written to %1").arg(out)));
     return ExitOk;
 }
 

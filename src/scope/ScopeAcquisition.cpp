@@ -5,15 +5,47 @@
 #include "dictionary/PollingProtocol.h"
 
 #include <QDebug>
-#include <QPointer>
 #include <QTime>
 
 namespace {
 constexpr quint8 kCmdRead = 0x40;
+
+// What a reread reads back before the upload: the channel slots, the
+// timing and the trigger.
+const QList<quint32> &setupObjects()
+{
+    static const QList<quint32> ods{0x230001, 0x230002, 0x230003, 0x230004, 0x230005, 0x230006, 0x230008,
+                                    0x230009, 0x23000A, 0x23000B, 0x23000C, 0x23000D, 0x23000E};
+    return ods;
+}
+
+// The channels a recorder's slots record: slot n is channel n; the 32-bit
+// slot of a pair (0x230005 for channels 1-2, 0x230006 for 3-4) fills the
+// first channel of its pair that has no object of its own.
+void channelsFromSlots(const QHash<quint32, quint32> &values, ScopeSetup *s)
+{
+    for (int c = 0; c < kScopeChannels; ++c) {
+        const quint32 slot = values.value(ScopeObjects::kChannelSlot1 + static_cast<quint32>(c));
+        s->channelOd[c] = slot >= 256 ? slot >> 8 : 0;
+    }
+    for (int pair = 0; pair < 2; ++pair) {
+        const quint32 wide = values.value(pair == 0 ? ScopeObjects::kWideSlotA : ScopeObjects::kWideSlotB);
+        if (wide < 256)
+            continue;
+        for (int c = 2 * pair; c < 2 * pair + 2; ++c) {
+            if (s->channelOd[c] == 0) {
+                s->channelOd[c] = wide >> 8;
+                break;
+            }
+        }
+    }
+}
 } // namespace
 
 ScopeAcquisition::ScopeAcquisition(QObject *parent) : QObject(parent)
 {
+    m_drainTimer.setInterval(20);
+    connect(&m_drainTimer, &QTimer::timeout, this, &ScopeAcquisition::drainSamples);
     connect(Global::getInstance(), &Global::sigDisconnected, this, &ScopeAcquisition::dealDisconnected);
 }
 
@@ -97,15 +129,15 @@ bool ScopeAcquisition::start(bool single, QString *error, int samplesPerChannel)
 
     if (m_setup.mode == ScopeMode::Computer) {
         setState(State::Sampling);
-        QPointer<ScopeAcquisition> self(this);
-        m_sampling = std::make_shared<ScopeComputerSampling>(m_setup, [self](int channel, double value) {
-            QMetaObject::invokeMethod(self.data(), [self, channel, value] {
-                if (!self || self->m_state != State::Sampling)
-                    return;
-                self->m_recording.channels[channel].raw.append(value);
-                emit self->sigSampleAdded(channel, value);
-            }, Qt::QueuedConnection);
+        // Samples arrive on the protocol thread; they wait in a queue that
+        // outlives this object and are taken in on this thread.
+        m_samples = std::make_shared<SampleQueue>();
+        std::shared_ptr<SampleQueue> queue = m_samples;
+        m_sampling = std::make_shared<ScopeComputerSampling>(m_setup, [queue](int channel, double value) {
+            QMutexLocker locker(&queue->mutex);
+            queue->samples.append({channel, value});
         }, samplesPerChannel);
+        m_drainTimer.start();
         m_protocol->runTransfer(m_sampling);
         return true;
     }
@@ -125,21 +157,27 @@ bool ScopeAcquisition::start(bool single, QString *error, int samplesPerChannel)
 
 bool ScopeAcquisition::reread(QString *error)
 {
+    return readDriveSetup(false, error);
+}
+
+bool ScopeAcquisition::readSetup(QString *error)
+{
+    return readDriveSetup(true, error);
+}
+
+bool ScopeAcquisition::readDriveSetup(bool only, QString *error)
+{
     Global *g = Global::getInstance();
     if (isRunning() || g->connectState != 1 || !(m_protocol = protocol())) {
         if (error)
             *error = isRunning() ? tr("A recording is already running.") : tr("You should connect driver first!");
         return false;
     }
-    const QString problem = scopeSetupProblem(m_setup);
-    if (!problem.isEmpty()) {
-        if (error)
-            *error = problem;
-        return false;
-    }
     m_single = true;
     m_stopRequested = false;
-    m_recording = emptyRecording();
+    m_setupOnly = only;
+    if (!only)
+        m_recording = emptyRecording();
     m_clock.start();
     for (const auto &c : qAsConst(m_connections))
         disconnect(c);
@@ -148,8 +186,56 @@ bool ScopeAcquisition::reread(QString *error)
                              Qt::QueuedConnection);
     m_connections << connect(m_protocol, &PollingProtocol::sigTransferFinished, this,
                              &ScopeAcquisition::dealTransferFinished, Qt::QueuedConnection);
-    waitForRecording();
+    m_setupValues.clear();
+    setState(State::ReadingSetup);
+    MySpinLockGuard guard(g->m_spinLock);
+    for (quint32 od : setupObjects())
+        if (!g->m_readODList.contains(od))
+            g->m_readODList.append(od);
     return true;
+}
+
+void ScopeAcquisition::takeSetupValue(quint32 od, quint32 data)
+{
+    Global *g = Global::getInstance();
+    m_setupValues.insert(od, data);
+    for (quint32 o : setupObjects())
+        if (!m_setupValues.contains(o))
+            return;
+    {
+        MySpinLockGuard guard(g->m_spinLock);
+        for (quint32 o : setupObjects())
+            g->m_readODList.removeOne(o);
+    }
+    ScopeSetup s;
+    s.mode = ScopeMode::Driver;
+    channelsFromSlots(m_setupValues, &s);
+    const auto text = [&](quint32 o) { return g->valueToString(o, m_setupValues.value(o), {}); };
+    s.sampleTime = text(ScopeObjects::kSampleTime);
+    s.samples = text(ScopeObjects::kSamples);
+    s.offsetText = text(ScopeObjects::kTriggerOffset);
+    s.triggerMode = m_setupValues.value(ScopeObjects::kTriggerMode);
+    const quint32 source = m_setupValues.value(ScopeObjects::kTriggerSource);
+    s.triggerEnabled = source >= 256;
+    s.triggerOd = source >= 256 ? source >> 8 : 0;
+    s.levelUnit = QStringLiteral("DEC");
+    s.levelText = text(ScopeObjects::kTriggerLevel);
+    s.maskText = QString::number(m_setupValues.value(ScopeObjects::kTriggerMask), 16).toUpper();
+    if (m_setupOnly) {
+        m_setup = s;
+        emit sigSetupRead();
+        end(QString());
+        return;
+    }
+    const QString problem = scopeSetupProblem(s);
+    if (!problem.isEmpty()) {
+        end(tr("The drive's recording cannot be read: %1").arg(problem));
+        return;
+    }
+    m_setup = s;
+    m_recording = emptyRecording();
+    emit sigSetupRead();
+    waitForRecording();
 }
 
 void ScopeAcquisition::arm()
@@ -173,6 +259,9 @@ void ScopeAcquisition::removeControlFromPolling()
     Global *g = Global::getInstance();
     MySpinLockGuard guard(g->m_spinLock);
     g->m_readODList.removeOne(ScopeObjects::kControl);
+    if (m_state == State::ReadingSetup)
+        for (quint32 od : setupObjects())
+            g->m_readODList.removeOne(od);
 }
 
 void ScopeAcquisition::startUpload()
@@ -208,6 +297,15 @@ void ScopeAcquisition::dealAnswered(uint od, uint cmd, uint data, bool ok)
         }
         waitForRecording();
         return;
+    case State::ReadingSetup:
+        if (!isRead || !setupObjects().contains(od))
+            return;
+        if (!ok) {
+            end(tr("The drive refused to give its recording set-up: %1").arg(Global::getInstance()->getAbortCodeText(data)));
+            return;
+        }
+        takeSetupValue(od, data);
+        return;
     case State::Waiting:
         if (isRead && od == ScopeObjects::kControl && ok && data == 0)
             startUpload();
@@ -217,9 +315,27 @@ void ScopeAcquisition::dealAnswered(uint od, uint cmd, uint data, bool ok)
     }
 }
 
+void ScopeAcquisition::drainSamples()
+{
+    if (!m_samples)
+        return;
+    QVector<QPair<int, double>> samples;
+    {
+        QMutexLocker locker(&m_samples->mutex);
+        samples.swap(m_samples->samples);
+    }
+    if (m_state != State::Sampling)
+        return;
+    for (const auto &s : qAsConst(samples)) {
+        m_recording.channels[s.first].raw.append(s.second);
+        emit sigSampleAdded(s.first, s.second);
+    }
+}
+
 void ScopeAcquisition::dealTransferFinished()
 {
     if (m_state == State::Sampling && m_sampling && m_sampling->isFinished()) {
+        drainSamples();
         const quint32 abort = m_sampling->lastAbortCode();
         m_sampling.reset();
         end(abort ? tr("The drive refused a channel read: %1").arg(Global::getInstance()->getAbortCodeText(abort)) : QString());
@@ -255,6 +371,7 @@ void ScopeAcquisition::stop()
     case State::Sampling:
         if (m_sampling)
             m_sampling->stop(); // ends at the next reply
+        drainSamples();
         end(QString());
         return;
     case State::Uploading:
@@ -266,18 +383,26 @@ void ScopeAcquisition::stop()
     }
 }
 
+void ScopeAcquisition::linkDown()
+{
+    dealDisconnected();
+}
+
 void ScopeAcquisition::dealDisconnected()
 {
     if (!isRunning())
         return;
-    if (m_sampling)
+    if (m_sampling) {
         m_sampling->stop();
+        drainSamples();
+    }
     m_upload.reset();
-    end(tr("The link to the drive was lost."));
+    end(tr("The link to the drive was closed or lost."));
 }
 
 void ScopeAcquisition::end(const QString &error)
 {
+    m_drainTimer.stop();
     removeControlFromPolling();
     m_pendingWrites.clear();
     if (m_state == State::Sampling && m_recording.formulaValues.isEmpty()) {

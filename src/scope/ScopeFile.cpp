@@ -15,11 +15,6 @@
 namespace ScopeFile {
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("ScopeFile", text);
-}
-
 QString headerLine(const ScopeSetup &s)
 {
     if (s.mode == ScopeMode::Computer)
@@ -54,15 +49,8 @@ public:
 
     bool fail(int line, const QString &what)
     {
-        error = tr("Line %1: %2").arg(line).arg(what);
+        error = QCoreApplication::translate("ScopeFile", "Line %1: %2").arg(line).arg(what);
         return false;
-    }
-
-    static bool wholeNumber(const QString &text, qint64 *value)
-    {
-        bool ok = false;
-        *value = text.toLongLong(&ok);
-        return ok;
     }
 
     bool header(const QString &line, bool legacy, ScopeSetup *s)
@@ -70,7 +58,7 @@ public:
         const QStringList f = line.split(QLatin1Char(','));
         if (legacy) {
             if (f.size() != 2)
-                return fail(1, tr("The scope file is not compatible. Please check!"));
+                return fail(1, QCoreApplication::translate("ScopeFile", "The scope file is not compatible. Please check!"));
             s->mode = ScopeMode::Driver;
             s->sampleTime = f.at(0).trimmed();
             s->samples = f.at(1).trimmed();
@@ -81,22 +69,22 @@ public:
             return true;
         }
         if (f.size() < 4)
-            return fail(1, tr("The scope3 file is not compatible. Please use version 1.0.4 beta or earlier to open it!"));
+            return fail(1, QCoreApplication::translate("ScopeFile", "The scope3 file is not compatible. Please use version 1.0.4 beta or earlier to open it!"));
         s->mode = ScopeMode::Driver;
         bool ok = false;
         s->triggerMode = f.at(0).toUInt(&ok);
         if (!ok)
-            return fail(1, tr("the trigger mode \"%1\" is not a number.").arg(f.at(0).left(40)));
+            return fail(1, QCoreApplication::translate("ScopeFile", "the trigger mode \"%1\" is not a number.").arg(f.at(0).left(40)));
         s->sampleTime = f.at(1);
         s->samples = f.at(2);
         s->triggerEnabled = f.at(3) == QLatin1String("1");
         if (f.at(3) != QLatin1String("0") && f.at(3) != QLatin1String("1"))
-            return fail(1, tr("field 4 must be 0 or 1, not \"%1\".").arg(f.at(3).left(40)));
+            return fail(1, QCoreApplication::translate("ScopeFile", "field 4 must be 0 or 1, not \"%1\".").arg(f.at(3).left(40)));
         if (!s->triggerEnabled)
             return true;
         s->triggerOd = f.value(4).toUInt(&ok, 16);
         if (!ok)
-            return fail(1, tr("the trigger object \"%1\" is not a hexadecimal number.").arg(f.value(4).left(40)));
+            return fail(1, QCoreApplication::translate("ScopeFile", "the trigger object \"%1\" is not a hexadecimal number.").arg(f.value(4).left(40)));
         s->levelUnit = f.value(5);
         s->levelText = f.value(6);
         s->offsetText = f.value(7);
@@ -122,7 +110,7 @@ public:
                     number = m.captured(2).toDouble(&ok);
                 if (!ok) {
                     if (strict)
-                        return fail(lineNumber, tr("\"%1\" is not a formula value (od(value)).").arg(e.left(40)));
+                        return fail(lineNumber, QCoreApplication::translate("ScopeFile", "\"%1\" is not a formula value (od(value)).").arg(e.left(40)));
                     return false;
                 }
                 Q_UNUSED(number)
@@ -137,34 +125,42 @@ public:
     {
         const QStringList f = line.split(QLatin1Char(','));
         if (f.size() != 2)
-            return fail(lineNumber, tr("a channel line has 2 fields, this one has %1.").arg(f.size()));
+            return fail(lineNumber, QCoreApplication::translate("ScopeFile", "a channel line has 2 fields, this one has %1.").arg(f.size()));
         bool ok = false;
         c->od = f.at(1).toUInt(&ok);
         if (!ok)
-            return fail(lineNumber, tr("the channel object \"%1\" is not a number.").arg(f.at(1).left(40)));
+            return fail(lineNumber, QCoreApplication::translate("ScopeFile", "the channel object \"%1\" is not a number.").arg(f.at(1).left(40)));
         c->enabled = f.at(0) != QLatin1String("NULL");
         c->dataType = c->enabled ? f.at(0) : QString();
         if (c->enabled && c->od == 0)
-            return fail(lineNumber, tr("a channel in use names no object."));
+            return fail(lineNumber, QCoreApplication::translate("ScopeFile", "a channel in use names no object."));
         return true;
     }
 
-    bool row(const QString &line, int lineNumber, ScopeRecording *r, bool ended[kScopeChannels])
+    // One sample row, taken apart in place: a million of them are read
+    // without a string or list made per row.
+    bool row(const QStringRef &line, int lineNumber, ScopeRecording *r, bool ended[kScopeChannels])
     {
-        const QStringList f = line.split(QLatin1Char(','));
-        if (f.size() != kScopeChannels)
-            return fail(lineNumber, tr("a sample row has %1 fields, this one has %2.").arg(kScopeChannels).arg(f.size()));
+        const int fields = line.count(QLatin1Char(',')) + 1;
+        if (fields != kScopeChannels)
+            return fail(lineNumber, QCoreApplication::translate("ScopeFile", "a sample row has %1 fields, this one has %2.").arg(kScopeChannels).arg(fields));
+        int start = 0;
         for (int c = 0; c < kScopeChannels; ++c) {
-            const QString &text = f.at(c);
+            int end = line.indexOf(QLatin1Char(','), start);
+            if (end < 0)
+                end = line.size();
+            const QStringRef text = line.mid(start, end - start);
+            start = end + 1;
             if (text.isEmpty()) {
                 ended[c] = true;
                 continue;
             }
-            qint64 v = 0;
-            if (!wholeNumber(text, &v))
-                return fail(lineNumber, tr("CH%1 holds \"%2\", which is not a whole number.").arg(c + 1).arg(text.left(40)));
+            bool ok = false;
+            const qint64 v = text.toLongLong(&ok);
+            if (!ok)
+                return fail(lineNumber, QCoreApplication::translate("ScopeFile", "CH%1 holds \"%2\", which is not a whole number.").arg(c + 1).arg(text.left(40).toString()));
             if (ended[c])
-                return fail(lineNumber, tr("CH%1 has a sample after its last one.").arg(c + 1));
+                return fail(lineNumber, QCoreApplication::translate("ScopeFile", "CH%1 has a sample after its last one.").arg(c + 1));
             r->channels[c].raw.append(static_cast<double>(v));
         }
         return true;
@@ -178,7 +174,7 @@ bool write(const QString &path, const ScopeRecording &recording, QString *error)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+            *error = QCoreApplication::translate("ScopeFile", "Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
         return false;
     }
     QTextStream out(&file);
@@ -190,7 +186,7 @@ bool write(const QString &path, const ScopeRecording &recording, QString *error)
     out.flush();
     if (out.status() != QTextStream::Ok || !file.commit()) {
         if (error)
-            *error = tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+            *error = QCoreApplication::translate("ScopeFile", "Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
         return false;
     }
     return true;
@@ -203,7 +199,7 @@ bool read(const QString &path, ScopeRecording *out, bool *legacy, QString *error
     if (!file.open(QIODevice::ReadOnly)) {
         qDebug() << "Error: could not open file";
         if (error)
-            *error = tr("Cannot open %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+            *error = QCoreApplication::translate("ScopeFile", "Cannot open %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
         return false;
     }
     const QByteArray bytes = file.readAll();
@@ -221,7 +217,7 @@ bool read(const QString &path, ScopeRecording *out, bool *legacy, QString *error
         return false;
     };
     if (lines.isEmpty()) {
-        reader.fail(1, tr("the file is empty."));
+        reader.fail(1, QCoreApplication::translate("ScopeFile", "the file is empty."));
         return refuse();
     }
     if (!reader.header(lines.at(0).toString(), isLegacy, &r.setup))
@@ -244,15 +240,17 @@ bool read(const QString &path, ScopeRecording *out, bool *legacy, QString *error
         }
     }
     if (lines.size() < next + kScopeChannels) {
-        reader.fail(lines.size() + 1, tr("the file ends before its four channel lines."));
+        reader.fail(lines.size() + 1, QCoreApplication::translate("ScopeFile", "the file ends before its four channel lines."));
         return refuse();
     }
     for (int c = 0; c < kScopeChannels; ++c)
         if (!reader.channel(lines.at(next + c).toString(), next + c + 1, &r.channels[c]))
             return refuse();
+    for (ScopeChannel &c : r.channels)
+        c.raw.reserve(lines.size() - next - kScopeChannels);
     bool ended[kScopeChannels] = {false, false, false, false};
     for (int i = next + kScopeChannels; i < lines.size(); ++i)
-        if (!reader.row(lines.at(i).toString(), i + 1, &r, ended))
+        if (!reader.row(lines.at(i), i + 1, &r, ended))
             return refuse();
     // A channel written without samples has "0" in every row.
     for (ScopeChannel &c : r.channels)

@@ -56,6 +56,8 @@ ScopePlotWidget::ScopePlotWidget(QWidget *parent) : QCustomPlot(parent)
         m_graphs[c] = addGraph(xAxis, axis);
         m_references[c]->setAdaptiveSampling(true);
         m_graphs[c]->setAdaptiveSampling(true);
+        m_graphs[c]->setAntialiased(false);
+        m_references[c]->setAntialiased(false);
         setChannelColor(c, defaults[c]);
     }
     for (int i = 0; i < 4; ++i) {
@@ -81,6 +83,26 @@ ScopePlotWidget::ScopePlotWidget(QWidget *parent) : QCustomPlot(parent)
     axisRect()->setRangeZoomFactor(0.8);
     connect(xAxis, QOverload<const QCPRange &>::of(&QCPAxis::rangeChanged), this, [this] { emit sigViewChanged(); });
     setNoAntialiasingOnDrag(true);
+    connect(this, &QCustomPlot::beforeReplot, this, &ScopePlotWidget::choosePenWidths);
+}
+
+// A wide pen is stroked as a polygon, which costs a hundred times a thin
+// line when a curve zigzags at every pixel: curves denser than the plot's
+// pixels are drawn one pixel wide, where the width would not show anyway.
+void ScopePlotWidget::choosePenWidths()
+{
+    const QCPRange view = xAxis->range();
+    const int pixels = std::max(1, axisRect()->width());
+    for (QCPGraph *g : m_graphs) {
+        const auto data = g->data();
+        const int shown = static_cast<int>(data->findEnd(view.upper) - data->findBegin(view.lower));
+        QPen pen = g->pen();
+        const double width = shown > pixels / 2 ? 1.0 : 2.0;
+        if (pen.widthF() != width) {
+            pen.setWidthF(width);
+            g->setPen(pen);
+        }
+    }
 }
 
 void ScopePlotWidget::setTimeAxis(const QString &label, double scrollWidth)
@@ -255,11 +277,12 @@ void ScopePlotWidget::setCursorVisible(Cursor cursor, bool visible)
     if (visible) {
         // Back where it was when that is in view, else at its usual place.
         const QCPRange view = xAxis->range();
-        if (cursor <= X2 && !view.contains(m_cursorPos[cursor]))
+        if (cursor <= X2 && (!m_cursorPlaced[cursor] || !view.contains(m_cursorPos[cursor])))
             m_cursorPos[cursor] = view.lower + (cursor == X1 ? 0.25 : 0.75) * view.size();
         placeCursor(cursor);
     }
     m_cursorShown[cursor] = visible;
+    m_cursorPlaced[cursor] = m_cursorPlaced[cursor] || visible;
     m_cursors[cursor]->setVisible(visible);
     queueReplot();
     emit sigCursorsChanged();
@@ -278,6 +301,7 @@ double ScopePlotWidget::cursorPosition(Cursor cursor) const
 void ScopePlotWidget::setCursorPosition(Cursor cursor, double position)
 {
     m_cursorPos[cursor] = cursor <= X2 ? position : std::clamp(position, 0.0, 1.0);
+    m_cursorPlaced[cursor] = true;
     placeCursor(cursor);
     queueReplot();
     emit sigCursorsChanged();

@@ -75,6 +75,7 @@ private:
         double min = 0, max = 0;
         void add(double v);
     };
+    void choosePenWidths();
     void fitAxis(int channel);
     void placeCursor(Cursor cursor);
     int cursorAt(const QPoint &pos) const;
@@ -87,6 +88,7 @@ private:
     QCPItemStraightLine *m_cursors[4] = {};
     double m_cursorPos[4] = {0, 0, 0.75, 0.25};
     bool m_cursorShown[4] = {false, false, false, false};
+    bool m_cursorPlaced[4] = {false, false, true, true}; // X cursors start where the view is
     int m_dragging = -1;
     double m_scrollWidth = 0;
     double m_lastKey = 0;

@@ -5,13 +5,6 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
-namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("ScopeSetup", text);
-}
-} // namespace
-
 QList<int> ScopeSetup::activeChannels() const
 {
     QList<int> out;
@@ -58,7 +51,7 @@ QString scopeSetupProblem(const ScopeSetup &setup)
     Global *g = Global::getInstance();
     const QList<int> active = setup.activeChannels();
     if (active.isEmpty())
-        return tr("You should select at least one channel");
+        return QCoreApplication::translate("ScopeSetup", "You should select at least one channel");
     QStringList duplicates;
     for (int i = 0; i < active.size(); ++i) {
         const quint32 od = setup.channelOd[active.at(i)];
@@ -71,20 +64,20 @@ QString scopeSetupProblem(const ScopeSetup &setup)
             }
         }
         if (with.size() > 1 && !seenBefore)
-            duplicates << tr("%1 in channels CH%2").arg(scopeObjectName(od), with.join(QStringLiteral(", CH")));
+            duplicates << QCoreApplication::translate("ScopeSetup", "%1 in channels CH%2").arg(scopeObjectName(od), with.join(QStringLiteral(", CH")));
     }
     if (!duplicates.isEmpty())
-        return tr("Duplicate channels detected: %1.").arg(duplicates.join(QStringLiteral("; ")));
+        return QCoreApplication::translate("ScopeSetup", "Duplicate channels detected: %1.").arg(duplicates.join(QStringLiteral("; ")));
     for (int c : active) {
         const int bytes = scopeSampleBytes(setup.channelOd[c]);
         if (bytes != 1 && bytes != 2 && bytes != 4)
-            return tr("CH%1: %2 cannot be recorded (only objects of 8, 16 or 32 bits).").arg(c + 1).arg(scopeObjectName(setup.channelOd[c]));
+            return QCoreApplication::translate("ScopeSetup", "CH%1: %2 cannot be recorded (only objects of 8, 16 or 32 bits).").arg(c + 1).arg(scopeObjectName(setup.channelOd[c]));
     }
     if (setup.mode == ScopeMode::Driver) {
         for (int pair = 0; pair < 2; ++pair) {
             const quint32 a = setup.channelOd[2 * pair], b = setup.channelOd[2 * pair + 1];
             if (a && b && g->getBitLength(a) > 16 && g->getBitLength(b) > 16)
-                return tr("CH%1 and CH%2 share one 32-bit slot: only one of them can record a 32-bit object.")
+                return QCoreApplication::translate("ScopeSetup", "CH%1 and CH%2 share one 32-bit slot: only one of them can record a 32-bit object.")
                     .arg(2 * pair + 1).arg(2 * pair + 2);
         }
     }

@@ -5,6 +5,7 @@
 #include "ScopePlotWidget.h"
 #include "dictionary/Global.h"
 #include "settings/IniSettings.h"
+#include "views/LinkStateWatch.h"
 #include "views/MyColorComboBox.h"
 
 #include <QApplication>
@@ -57,6 +58,14 @@ ScopeWidget::ScopeWidget(QWidget *parent) : MyWidget(parent)
     connect(&m_acquisition, &ScopeAcquisition::sigSampleAdded, this, &ScopeWidget::dealSampleAdded);
     connect(&m_acquisition, &ScopeAcquisition::sigRecordingFinished, this, &ScopeWidget::dealRecordingFinished);
     connect(&m_acquisition, &ScopeAcquisition::sigStopped, this, &ScopeWidget::dealStopped);
+    // A link closed by hand says nothing to Global's listeners; the watch does.
+    connect(LinkStateWatch::instance(), &LinkStateWatch::sigLinkDown, &m_acquisition, &ScopeAcquisition::linkDown);
+    // A reread shows the set-up the drive recorded with.
+    connect(&m_acquisition, &ScopeAcquisition::sigSetupRead, this, [this] {
+        applySetupToFields(m_acquisition.setup());
+        if (!m_acquisition.isReadingSetupOnly())
+            setRunning(true, true); // the fields just set stay locked
+    });
     connect(&m_acquisition, &ScopeAcquisition::sigStateChanged, this, [this](ScopeAcquisition::State s) {
         if (s == ScopeAcquisition::State::Waiting)
             m_status->setText(tr("Waiting for the drive's recording…"));
@@ -70,6 +79,9 @@ ScopeWidget::ScopeWidget(QWidget *parent) : MyWidget(parent)
     retranslate();
     on_comboBoxSampleMode_currentIndexChanged(0);
     updateTimeAxis();
+    for (int c = 0; c < kScopeChannels; ++c)
+        plotChannel(c);
+    updateInfo();
 }
 
 ScopeWidget::~ScopeWidget()
@@ -206,7 +218,8 @@ void ScopeWidget::buildUi()
         named(m_channelBox[c], QStringLiteral("checkBoxCH%1").arg(n));
         m_channelOd[c] = new QComboBox(m_channelRows);
         named(m_channelOd[c], QStringLiteral("comboBoxScope_OD%1").arg(n));
-        m_channelOd[c]->setMinimumContentsLength(16);
+        m_channelOd[c]->setMinimumContentsLength(12);
+        m_channelOd[c]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         m_dictionary[c] = new QPushButton(QStringLiteral("…"), m_channelRows);
         named(m_dictionary[c], QStringLiteral("pushButtonAddOD%1").arg(n));
         m_unit[c] = new QComboBox(m_channelRows);
@@ -223,6 +236,11 @@ void ScopeWidget::buildUi()
         m_fit[c] = button("", QT_TR_NOOP("Fit"));
         m_fit[c]->setParent(m_channelRows);
         named(m_fit[c], QStringLiteral("restoreButton%1").arg(n));
+        m_dictionary[c]->setFixedWidth(28);
+        m_fit[c]->setFixedWidth(44);
+        m_color[c]->setFixedWidth(64);
+        m_scale[c]->setMinimumWidth(70);
+        m_offsetY[c]->setMinimumWidth(70);
         QWidget *row[] = {m_channelBox[c], m_channelOd[c], m_dictionary[c], m_unit[c], m_color[c],
                           m_visible[c], m_scale[c], m_offsetY[c], m_fit[c]};
         for (int i = 0; i < 9; ++i)
@@ -239,7 +257,12 @@ void ScopeWidget::buildUi()
                 [this, c](const QColor &color, int) { m_plot->setChannelColor(c, color); });
         connect(m_visible[c], &QCheckBox::toggled, this, [this, c](bool on) {
             m_plot->setChannelVisible(c, on);
+            plotChannel(c);
             updateInfo();
+        });
+        connect(m_channelBox[c], &QCheckBox::toggled, this, [this, c] {
+            plotChannel(c);
+            m_plot->queueReplot();
         });
         const auto applyScale = [this, c] {
             bool okScale = false, okCentre = false;
@@ -307,13 +330,18 @@ void ScopeWidget::buildUi()
     m_copy = button("pushButtonCopy", QT_TR_NOOP("Copy"));
     m_csv = button("pushButtonCsv", QT_TR_NOOP("CSV…"));
     m_png = button("pushButtonPng", QT_TR_NOOP("PNG…"));
-    m_refKeep = button("pushButtonReferenceKeep", QT_TR_NOOP("Keep as reference"));
-    m_refOpen = button("pushButtonReferenceOpen", QT_TR_NOOP("Reference from file…"));
-    m_refClear = button("pushButtonReferenceClear", QT_TR_NOOP("Clear reference"));
+    m_refKeep = button("pushButtonReferenceKeep", QT_TR_NOOP("Keep shown"));
+    m_refOpen = button("pushButtonReferenceOpen", QT_TR_NOOP("From file…"));
+    m_refClear = button("pushButtonReferenceClear", QT_TR_NOOP("Clear"));
     auto *fileRow = new QHBoxLayout;
-    for (QPushButton *b : {m_save, m_open, m_copy, m_csv, m_png, m_refKeep, m_refOpen, m_refClear})
+    for (QPushButton *b : {m_save, m_open, m_copy, m_csv, m_png})
         fileRow->addWidget(b);
     fileRow->addStretch();
+    auto *referenceRow = new QHBoxLayout;
+    referenceRow->addWidget(caption(QT_TR_NOOP("Reference curve:")));
+    for (QPushButton *b : {m_refKeep, m_refOpen, m_refClear})
+        referenceRow->addWidget(b);
+    referenceRow->addStretch();
     connect(m_csv, &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getSaveFileName(this, tr("Export CSV"), startDirectory(), QStringLiteral("CSV (*.csv)"));
         if (!path.isEmpty() && !exportCsv(path))
@@ -353,11 +381,13 @@ void ScopeWidget::buildUi()
     left->addWidget(m_driverSettings);
     left->addWidget(m_channelRows);
     left->addLayout(fileRow);
+    left->addLayout(referenceRow);
     left->addWidget(m_importNotice);
     left->addWidget(m_status);
     left->addStretch();
     auto *leftWidget = new QWidget(this);
     leftWidget->setLayout(left);
+    leftWidget->setMaximumWidth(680);
     auto *right = new QVBoxLayout;
     right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(m_plot, 1);
@@ -369,6 +399,7 @@ void ScopeWidget::buildUi()
     split->addWidget(leftWidget);
     split->addWidget(rightWidget);
     split->setStretchFactor(1, 1);
+    split->setSizes({600, 780});
     auto *main = new QVBoxLayout(this);
     main->addWidget(split);
 
@@ -459,11 +490,16 @@ void ScopeWidget::fillObjectCombos()
         const int at = combo->findData(current);
         combo->setCurrentIndex(at >= 0 ? at : 0);
     };
+    const bool first = m_channelOd[0]->count() == 0;
     fill(m_triggerSource, QStringLiteral("trigger"));
     loadUnits(m_levelUnit, comboOd(m_triggerSource));
     for (int c = 0; c < kScopeChannels; ++c) {
         fill(m_channelOd[c], QStringLiteral("channel"));
-        if (m_unit[c]->count() == 0)
+        if (first && c < m_channelOd[c]->count()) {
+            const QSignalBlocker block(m_channelOd[c]);
+            m_channelOd[c]->setCurrentIndex(c); // four different objects to begin with
+        }
+        if (first || m_unit[c]->count() == 0)
             loadUnits(m_unit[c], comboOd(m_channelOd[c]));
     }
 }
@@ -486,6 +522,21 @@ void ScopeWidget::loadUnits(QComboBox *units, quint32 od)
             plotChannel(c);
         }
     }
+}
+
+void ScopeWidget::addOD(uint od, int lineNum, const QString &strODWindowName)
+{
+    if (strODWindowName != QLatin1String("ScopeWidget") || lineNum < 1 || lineNum > kScopeChannels + 1
+        || !Global::getInstance()->contains(od) || m_running || m_importMode)
+        return;
+    if (lineNum == kScopeChannels + 1) {
+        selectOd(m_triggerSource, od);
+        m_triggerEnabled->setChecked(true);
+        return;
+    }
+    const int c = lineNum - 1;
+    selectOd(m_channelOd[c], od); // the units follow through the combo's change
+    m_channelBox[c]->setChecked(true);
 }
 
 // ---- Set-up ---------------------------------------------------------------------
@@ -583,8 +634,19 @@ void ScopeWidget::setRunning(bool running, bool reread)
         m_replotTimer->stop();
 }
 
+void ScopeWidget::showEvent(QShowEvent *event)
+{
+    MyWidget::showEvent(event);
+    // The fields show what the drive's recorder holds, as far as it is known.
+    if (Global::getInstance()->connectState == 1 && !m_acquisition.isRunning() && !m_importMode
+        && m_mode->currentIndex() == 0)
+        m_acquisition.readSetup(nullptr);
+}
+
 void ScopeWidget::on_pushButtonStart_clicked()
 {
+    if (m_acquisition.isReadingSetupOnly())
+        m_acquisition.stop(); // the user's set-up wins
     if (m_running) {
         m_acquisition.stop();
         return;
@@ -612,6 +674,8 @@ void ScopeWidget::on_pushButtonStart_clicked()
 
 void ScopeWidget::on_pushButtonReread_clicked()
 {
+    if (m_acquisition.isReadingSetupOnly())
+        m_acquisition.stop();
     if (m_running) {
         m_acquisition.stop();
         return;
@@ -708,6 +772,9 @@ void ScopeWidget::plotChannel(int c)
         keys[i] = i * m_keyPerSample;
     m_plot->setChannelData(c, keys, values);
     const ScopeChannel &ch = m_shown.channels[c];
+    // An axis for each channel that shows something, or will.
+    m_plot->channelAxis(c)->setVisible(m_visible[c]->isChecked()
+                                       && (ch.enabled || (m_shown.isEmpty() && m_channelBox[c]->isChecked())));
     m_plot->setChannelLabel(c, ch.enabled ? QStringLiteral("CH%1 %2 (%3)").arg(c + 1).arg(scopeObjectName(ch.od), m_unit[c]->currentText())
                                           : QString());
 }
@@ -797,8 +864,9 @@ int ScopeWidget::sampleIndexOf(double key) const
 
 QString ScopeWidget::keyText(double key) const
 {
+    // In the time axis's unit, so the readings and the axis agree.
     if (m_usPerKey > 0)
-        return scopeFormatTime(key * m_usPerKey);
+        return QString::number(key, 'g', 6) + (m_usPerKey >= 1e6 ? QStringLiteral(" s") : m_usPerKey >= 1e3 ? QStringLiteral(" ms") : QStringLiteral(" us"));
     return QString::number(key, 'g', 6);
 }
 

@@ -64,6 +64,10 @@ signals:
 
 public slots:
     void changeLanguage() override;
+    // An object chosen in the dictionary browser for channel lineNum (1-4)
+    // or, with lineNum 5, as the trigger source; calls meant for another
+    // window (strODWindowName not "ScopeWidget") are ignored.
+    void addOD(uint od, int lineNum, const QString &strODWindowName);
 
 private slots:
     void on_pushButtonStart_clicked();
@@ -76,6 +80,9 @@ private slots:
     void dealRecordingFinished();
     void dealStopped(const QString &error);
     void updateInfo();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildUi();

@@ -106,7 +106,8 @@ inline bool waitIdle(ScopeAcquisition &a, int timeoutMs)
     return !a.isRunning();
 }
 
-// Queues writes and waits until Global holds each value as read back.
+// Queues writes and waits until each has been answered: Global holds the
+// value and no write is left in the queue.
 inline bool writeValues(const QList<QPair<quint32, QString>> &values, int timeoutMs = 10000)
 {
     Global *g = Global::getInstance();
@@ -117,6 +118,10 @@ inline bool writeValues(const QList<QPair<quint32, QString>> &values, int timeou
     t.start();
     for (;;) {
         bool all = true;
+        {
+            MySpinLockGuard guard(g->m_spinLock);
+            all = g->m_writeODHash.isEmpty();
+        }
         for (const auto &v : values)
             all = all && g->getCurrentValue(v.first) == v.second;
         if (all)

@@ -10,7 +10,10 @@
 #include "settings/IniSettings.h"
 #include "settings/MyLinguist.h"
 
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -66,7 +69,11 @@ private slots:
         QVERIFY(Global::getInstance()->loadODDatabase());
     }
     void cleanupTestCase() { QDir::setCurrent(m_previousDir); }
-    void init() { Global::getInstance()->setCurrentValue(kScale, QStringLiteral("1000")); }
+    void init()
+    {
+        QVERIFY(Global::getInstance()->loadODDatabase()); // no values of the test before
+        Global::getInstance()->setCurrentValue(kScale, QStringLiteral("1000"));
+    }
 
     // dX and 1/dX from the sample time; min, max, mean, RMS and peak-to-peak
     // of the samples between the X cursors, following a cursor as it moves.
@@ -78,8 +85,8 @@ private slots:
         page.showRecording(ramp());
         QCOMPARE(page.shownValues(0).size(), 100);
         setCursors(page, 10, 30); // keys are milliseconds here
-        QCOMPARE(page.cursorText(QStringLiteral("labelValueX1")), QStringLiteral("10ms"));
-        QCOMPARE(page.cursorText(QStringLiteral("labelValue_dX")), QStringLiteral("20ms"));
+        QCOMPARE(page.cursorText(QStringLiteral("labelValueX1")), QStringLiteral("10 ms"));
+        QCOMPARE(page.cursorText(QStringLiteral("labelValue_dX")), QStringLiteral("20 ms"));
         QCOMPARE(page.cursorText(QStringLiteral("labelValue_1_dX")), QStringLiteral("50.0Hz"));
         // Samples 10 … 30 of the ramp.
         double squares = 0;
@@ -202,6 +209,116 @@ private slots:
         QVERIFY(!page.plot()->hasReference());
     }
 
+    // Start on the page records through the link: a driver recording shows
+    // whole when uploaded; in "Computer" mode every reply is plotted as the
+    // next point until Stop.
+    void recordsThroughThePage()
+    {
+        serialtest::SimProcess sim(m_db.path());
+        QVERIFY(sim.isReady());
+        serialtest::LinkHarness h;
+        QVERIFY(h.connectTo(sim.port(), {kU8}));
+        QVERIFY(writeValues({{kScale, QStringLiteral("1000")}, {kI16, QStringLiteral("-77")}, {kI32, QStringLiteral("123456")}}));
+        ScopeWidget page;
+        page.show();
+        auto *box1 = page.findChild<QCheckBox *>(QStringLiteral("checkBoxCH1"));
+        auto *box3 = page.findChild<QCheckBox *>(QStringLiteral("checkBoxCH3"));
+        auto *od1 = page.findChild<QComboBox *>(QStringLiteral("comboBoxScope_OD1"));
+        auto *od3 = page.findChild<QComboBox *>(QStringLiteral("comboBoxScope_OD3"));
+        auto *start = page.findChild<QPushButton *>(QStringLiteral("pushButtonStart"));
+        od1->setCurrentIndex(od1->findData(kI16));
+        od3->setCurrentIndex(od3->findData(kI32));
+        box1->setChecked(true);
+        box3->setChecked(true);
+        page.findChild<QLineEdit *>(QStringLiteral("lineEditSamples"))->setText(QStringLiteral("40"));
+        page.findChild<QLineEdit *>(QStringLiteral("lineEditSampleTime"))->setText(QStringLiteral("2"));
+        start->click();
+        QCOMPARE(start->text(), QStringLiteral("Stop"));
+        QTRY_VERIFY_WITH_TIMEOUT(!page.acquisition()->isRunning(), 30000);
+        QCOMPARE(start->text(), QStringLiteral("Start"));
+        QCOMPARE(page.shownValues(0), QVector<double>(40, -77));
+        QCOMPARE(page.shownValues(2), QVector<double>(40, 123456));
+        QCOMPARE(page.plot()->channelGraph(0)->dataCount(), 40);
+
+        page.findChild<QComboBox *>(QStringLiteral("comboBoxSampleMode"))->setCurrentIndex(1);
+        start->click();
+        QTRY_VERIFY_WITH_TIMEOUT(page.plot()->channelGraph(2)->dataCount() >= 10, 10000);
+        start->click(); // Stop
+        QVERIFY(!page.acquisition()->isRunning());
+        const int points = page.plot()->channelGraph(0)->dataCount();
+        QCOMPARE(page.shownRecording().channels[0].raw.size(), points);
+        QCOMPARE(page.shownValues(0), QVector<double>(points, -77));
+        QCOMPARE(page.plot()->channelGraph(0)->data()->at(points - 1)->key, double(points - 1)); // sample numbers
+
+        // Closing the link by hand ends a recording under way, and the page says so.
+        start->click();
+        QTRY_VERIFY_WITH_TIMEOUT(page.plot()->channelGraph(0)->dataCount() >= 3, 10000);
+        h.close();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.acquisition()->isRunning(), 5000);
+        QCOMPARE(start->text(), QStringLiteral("Start"));
+        QCOMPARE(page.findChild<QLabel *>(QStringLiteral("labelStatus"))->text(), QStringLiteral("The link to the drive was closed or lost."));
+    }
+
+    // An object chosen in the dictionary browser lands in its row with its units.
+    void objectFromDictionary()
+    {
+        ScopeWidget page;
+        auto *od1 = page.findChild<QComboBox *>(QStringLiteral("comboBoxScope_OD1"));
+        auto *unit1 = page.findChild<QComboBox *>(QStringLiteral("comboBoxUnit1"));
+        page.addOD(kSpeed, 1, QStringLiteral("SpecialistTable"));
+        QVERIFY(od1->currentData().toUInt() != kSpeed);
+        page.addOD(kSpeed, 1, QStringLiteral("ScopeWidget"));
+        QCOMPARE(od1->currentData().toUInt(), kSpeed);
+        QCOMPARE(unit1->currentText(), QStringLiteral("rpm"));
+        QVERIFY(page.findChild<QCheckBox *>(QStringLiteral("checkBoxCH1"))->isChecked());
+        page.addOD(kU8, 5, QStringLiteral("ScopeWidget")); // not in the trigger list yet
+        QCOMPARE(page.setupFromFields().triggerOd, kU8);
+        QVERIFY(page.setupFromFields().triggerEnabled);
+    }
+
+    // The page speaks Chinese when the language switches, and back.
+    void language()
+    {
+        ScopeWidget page;
+        auto *start = page.findChild<QPushButton *>(QStringLiteral("pushButtonStart"));
+        auto *mode = page.findChild<QComboBox *>(QStringLiteral("comboBoxSampleMode"));
+        MyLinguist::getInstance()->setCurrentLanguage(QStringLiteral("Chinese"));
+        page.changeLanguage();
+        QCOMPARE(start->text(), QStringLiteral("开始"));
+        QCOMPARE(mode->itemText(1), QStringLiteral("电脑"));
+        MyLinguist::getInstance()->setCurrentLanguage(QStringLiteral("English"));
+        page.changeLanguage();
+        QCOMPARE(start->text(), QStringLiteral("Start"));
+    }
+
+    // Opened while connected, the page shows the set-up the drive's recorder holds.
+    void showsTheDrivesSetup()
+    {
+        serialtest::SimProcess sim(m_db.path());
+        QVERIFY(sim.isReady());
+        serialtest::LinkHarness h;
+        QVERIFY(h.connectTo(sim.port(), {kU8}));
+        {
+            ScopeAcquisition acq;
+            acq.setSetup(setupOf(ScopeMode::Driver, {kI8, kU32, 0, kI16}, 21, 3));
+            QString error;
+            QVERIFY2(acq.start(true, &error), qPrintable(error));
+            QVERIFY(waitIdle(acq, 30000));
+        }
+        ScopeWidget page;
+        page.show();
+        QTRY_COMPARE_WITH_TIMEOUT(page.setupFromFields().samples, QStringLiteral("21"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.acquisition()->isRunning(), 5000);
+        const ScopeSetup s = page.setupFromFields();
+        QCOMPARE(s.sampleTime, QStringLiteral("3"));
+        QCOMPARE(s.channelOd[0], kI8);
+        QCOMPARE(s.channelOd[1], kU32);
+        QCOMPARE(s.channelOd[2], 0u);
+        QCOMPARE(s.channelOd[3], kI16);
+        QVERIFY(page.findChild<QPushButton *>(QStringLiteral("pushButtonStart"))->isEnabled());
+        QVERIFY(page.shownRecording().isEmpty()); // nothing was uploaded
+    }
+
     // A cursor is dragged with the mouse.
     void dragCursor()
     {
@@ -222,7 +339,15 @@ private slots:
         QVERIFY(qAbs(plot->cursorPosition(ScopePlotWidget::X1) - 40) < 0.5);
         QCOMPARE(plot->xAxis->range().lower, 0.0); // the view did not pan
         QCOMPARE(page.cursorText(QStringLiteral("labelValue_dX")),
-                 scopeFormatTime((60 - plot->cursorPosition(ScopePlotWidget::X1)) * 1000));
+                 QString::number(60 - plot->cursorPosition(ScopePlotWidget::X1), 'g', 6) + QStringLiteral(" ms"));
+
+        // Shown again after its place scrolled out of view, a cursor comes
+        // back at its usual fraction of the view.
+        auto *x1 = page.findChild<QPushButton *>(QStringLiteral("pushButton_x1"));
+        x1->setChecked(false);
+        plot->xAxis->setRange(50, 90);
+        x1->setChecked(true);
+        QCOMPARE(plot->cursorPosition(ScopePlotWidget::X1), 60.0);
     }
 };
 

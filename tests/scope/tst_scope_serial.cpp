@@ -32,6 +32,9 @@ private slots:
         Global::getInstance()->setDatFilePath(m_db.path());
         QVERIFY(Global::getInstance()->loadODDatabase());
     }
+    // Every test starts without the values of the one before (each has a
+    // drive of its own).
+    void init() { QVERIFY(Global::getInstance()->loadODDatabase()); }
 
     // Records of every width, in every slot arrangement, decode to the
     // values the objects hold, sample for sample.
@@ -108,6 +111,41 @@ private slots:
         QVERIFY(r.channels[2].raw.first() != r.channels[2].raw.last()); // the axis moved while recording
     }
 
+    // Reread uploads the drive's last recording again, decoded by the set-up
+    // the drive holds, whatever set-up the new acquisition was given.
+    void rereadUsesTheDrivesSetup()
+    {
+        serialtest::SimProcess sim(m_db.path());
+        serialtest::LinkHarness h;
+        QVERIFY(connectSim(h, sim));
+        QVERIFY(writeValues({{kI8, QStringLiteral("-3")}, {kU32, QStringLiteral("77")}, {kI16, QStringLiteral("-1234")}}));
+        ScopeRecording first;
+        {
+            ScopeAcquisition acq;
+            acq.setSetup(setupOf(ScopeMode::Driver, {kI8, kU32, 0, kI16}, 21, 3));
+            QString error;
+            QVERIFY2(acq.start(true, &error), qPrintable(error));
+            QVERIFY(waitIdle(acq, 30000));
+            first = acq.recording();
+        }
+        QCOMPARE(first.channels[1].raw, QVector<double>(21, 77));
+        ScopeAcquisition again;
+        again.setSetup(setupOf(ScopeMode::Driver, {kU16}, 5, 1));
+        QSignalSpy setupRead(&again, &ScopeAcquisition::sigSetupRead);
+        QString error;
+        QVERIFY2(again.reread(&error), qPrintable(error));
+        QVERIFY(waitIdle(again, 30000));
+        QCOMPARE(setupRead.size(), 1);
+        QCOMPARE(again.setup().sampleTime, QStringLiteral("3"));
+        QCOMPARE(again.setup().samples, QStringLiteral("21"));
+        for (int c = 0; c < kScopeChannels; ++c) {
+            QCOMPARE(again.recording().channels[c].od, first.channels[c].od);
+            QCOMPARE(again.recording().channels[c].raw, first.channels[c].raw);
+        }
+        for (quint32 od = 0x230001; od <= 0x23000E; ++od)
+            QVERIFY(!h.g->m_readODList.contains(od)); // polling as before
+    }
+
     // A rising edge through the level fires the trigger: the record keeps
     // the requested samples before it, and the first at or above the level
     // follows them.
@@ -176,6 +214,26 @@ private slots:
             alternations += reads.at(i) != reads.at(i - 1) ? 1 : 0;
         QVERIFY2(alternations >= 46, qPrintable(QString::number(alternations)));
         QTRY_COMPARE_WITH_TIMEOUT(h.g->commState.load(), 0, 5000);
+    }
+
+    // The drive goes silent while sampling: the recording ends with the
+    // link, saying so, and keeps the samples it has.
+    void linkLostWhileSampling()
+    {
+        serialtest::SimProcess sim(m_db.path());
+        serialtest::LinkHarness h;
+        QVERIFY(connectSim(h, sim));
+        ScopeAcquisition acq;
+        acq.setSetup(setupOf(ScopeMode::Computer, {kU16}));
+        QSignalSpy stopped(&acq, &ScopeAcquisition::sigStopped);
+        QString error;
+        QVERIFY2(acq.start(false, &error), qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(acq.recording().channels[0].raw.size() >= 5, 10000);
+        sim.process().kill();
+        QVERIFY(waitIdle(acq, 15000));
+        QCOMPARE(stopped.size(), 1);
+        QCOMPARE(stopped.first().first().toString(), QStringLiteral("The link to the drive was closed or lost."));
+        QVERIFY(acq.recording().channels[0].raw.size() >= 5);
     }
 
     // marlo-cli records into the file format the page opens and says what it got.

@@ -216,6 +216,8 @@ bool ReadSettingsWidget::loadCdoFile(const QString &path)
         m_model->setItem(row, 0, new QStandardItem(entry.key));
         setNameItem(m_model, row, entry.od);
     }
+    m_table->resizeColumnToContents(0);
+    m_table->resizeColumnToContents(1);
     if (!m_cdo.problems.isEmpty()) {
         // Lines that do not parse are named and skipped; the rest is usable.
         QStringList reasons;
@@ -484,6 +486,8 @@ bool WriteSettingsWidget::loadCdiFile(const QString &path)
         m_model->setItem(r, ColSource, new QStandardItem(row.entry.value));
         showRow(r);
     }
+    m_table->resizeColumnToContents(ColIndex);
+    m_table->resizeColumnToContents(ColName);
     QStringList notes;
     if (!file.origin.isEmpty())
         notes << tr("Saved from %1 (software %2, node %3) at %4.")
@@ -603,7 +607,8 @@ void WriteSettingsWidget::dealOutcome(const StepOutcome &outcome)
     const int row = m_plan->rowOfStep(outcome.index);
     if (row >= 0) {
         showRow(row);
-        m_table->scrollTo(m_model->index(row, 0));
+        if (m_phase == Phase::Writing)
+            m_table->scrollTo(m_model->index(row, 0));
     }
     int failed = 0;
     for (int r : m_plan->failedRows())
@@ -620,6 +625,7 @@ void WriteSettingsWidget::dealFinished(bool complete, const QString &reason)
     setBusy(false);
     m_progress->setValueAndFailed(100, m_progress->failedCount());
     if (phase == Phase::Comparing) {
+        m_table->resizeColumnToContents(ColUnit);
         const int changed = m_plan->changedRows().size();
         m_onlyChanged->setEnabled(m_plan->isCompared());
         m_onlyChanged->setChecked(m_plan->isCompared());
@@ -627,6 +633,8 @@ void WriteSettingsWidget::dealFinished(bool complete, const QString &reason)
                                   : reason);
         if (!complete)
             showPageMessage(this, QMessageBox::Warning, tr("Warning"), reason);
+        else if (changed > 0)
+            m_table->scrollTo(m_model->index(m_plan->changedRows().first(), 0), QAbstractItemView::PositionAtTop);
         return;
     }
     rebuildFailed();

@@ -138,6 +138,39 @@ private slots:
             QVERIFY(SerialFrame::od(frame) != 0x607E00);
     }
 
+    // Stopped by the user: the run ends at once, says where, and the link
+    // goes back to polling.
+    void stopFreesTheLink()
+    {
+        SimProcess sim(m_db);
+        LinkHarness h;
+        QVERIFY(sim.isReady() && h.connectTo(sim.port(), {kStatusword}));
+        QTRY_COMPARE_WITH_TIMEOUT(h.g->commState.load(), 0, 20000);
+        BackupPlan plan(installedCdo());
+        SequenceRun run;
+        RunRecord record;
+        connect(&run, &SequenceRun::sigStepDone, this, [&](const StepOutcome &o) {
+            record.outcomes << o;
+            if (o.index == 10)
+                run.stop();
+        });
+        connect(&run, &SequenceRun::sigFinished, this, [&](bool complete, const QString &reason) {
+            record.finished = true;
+            record.complete = complete;
+            record.reason = reason;
+        });
+        QString why;
+        QVERIFY2(run.start(plan.steps(), h.protocol, &why), qPrintable(why));
+        QTRY_VERIFY_WITH_TIMEOUT(record.finished, 10000);
+        QVERIFY(!record.complete);
+        QVERIFY2(record.reason.contains(QStringLiteral("(11 of ")) && record.reason.contains(QStringLiteral("user")),
+                 qPrintable(record.reason));
+        QCOMPARE(record.outcomes.size(), 11);
+        QTRY_COMPARE(h.g->commState.load(), 0);
+        const int polled = h.publishedFor(kStatusword).size();
+        QTRY_VERIFY(h.publishedFor(kStatusword).size() > polled + 2);
+    }
+
     // The drive goes away in the middle of a backup: the run stops, says at
     // which object, and polling does not pretend to go on.
     void lostLinkStopsTheRun()

@@ -206,7 +206,8 @@ bool SequenceRun::start(const QList<SequenceStep> &steps, PollingProtocol *proto
             end(false, stoppedText(tr("the link was taken over by another request")));
     }, Qt::QueuedConnection);
     if (steps.isEmpty()) {
-        end(true, QString());
+        // Nothing to do: done, but after the caller has seen the start.
+        QMetaObject::invokeMethod(this, [this] { end(true, QString()); }, Qt::QueuedConnection);
         return true;
     }
     m_linkWatch->start();

@@ -204,6 +204,12 @@ private slots:
         QTRY_VERIFY(h.frames.size() >= framesBefore + 2);
         QCOMPARE(SerialFrame::command(h.frames.at(framesBefore)), quint8(0x2F));
         QCOMPARE(SerialFrame::od(h.frames.at(framesBefore)), 0x641002u);
+
+        // Nothing differs any more: a write has nothing to send and ends at once.
+        write.findChild<QPushButton *>(QStringLiteral("pushButtonWrite2Driver"))->click();
+        QTRY_VERIFY(!write.isWriting());
+        QVERIFY(write.findChild<QPushButton *>(QStringLiteral("pushButtonWrite2Driver"))->isEnabled());
+        QVERIFY(write.resultText().startsWith(QStringLiteral("Finished! Fail num: 0")));
     }
 
     // Objects the drive refuses: listed under "Fail Only" with the drive's

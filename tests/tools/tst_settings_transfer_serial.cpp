@@ -190,6 +190,33 @@ private slots:
         QVERIFY(record.outcomes.size() >= 21 && record.outcomes.size() < plan.steps().size());
         QCOMPARE(h.g->connectState.load(), 0);
     }
+
+    // A restore cut off by a lost link: the rows say which objects were
+    // written and which were not, and the run says where it stopped.
+    void lostLinkDuringRestore()
+    {
+        SimProcess sim(m_db);
+        LinkHarness h;
+        QVERIFY(connectToSim(h, sim));
+        QString text;
+        for (int sub = 3; sub <= 9; ++sub) // digital input functions 2010:03..09, a value each
+            text += QStringLiteral("20100%1").arg(sub) + QStringLiteral("10,%1,True\r\n").arg(sub);
+        RestorePlan plan(parseCdi(text));
+        QCOMPARE(plan.writableCount(), 7);
+        const QList<SequenceStep> steps = plan.writeSteps(false);
+        const RunRecord record = runSteps(steps, h.protocol, 20000, [&](const StepOutcome &o) {
+            if (o.index == 2)
+                sim.process().kill();
+        });
+        for (const StepOutcome &o : record.outcomes)
+            plan.takeWrite(o);
+        QVERIFY(!record.complete);
+        QVERIFY2(record.reason.startsWith(QStringLiteral("Stopped at object 201006 (3 of 7 done)")), qPrintable(record.reason));
+        for (int r = 0; r < 3; ++r)
+            QCOMPARE(plan.row(r).result, RestorePlan::Result::Written);
+        for (int r = 3; r < 7; ++r)
+            QCOMPARE(plan.row(r).result, RestorePlan::Result::NotDone);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSettingsTransferSerial)

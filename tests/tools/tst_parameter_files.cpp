@@ -300,6 +300,26 @@ private slots:
         QCOMPARE(valueOf(sectionOf(dcf, QStringLiteral("DeviceComissioning")), QStringLiteral("NodeID")), QStringLiteral("5"));
     }
 
+    // The installed list names writable settings both drive families' databases
+    // know, each with the size the database gives it.
+    void installedListFitsBothDatabases()
+    {
+        QString text, error;
+        QVERIFY2(readTextFile(installed("cdo/settings.cdo"), &text, &error), qPrintable(error));
+        const CdoList cdo = parseCdo(text);
+        QVERIFY(cdo.problems.isEmpty());
+        Global *g = Global::getInstance();
+        for (const char *db : {"marlo_RV1X5.dat3", "marlo.dat3"}) {
+            g->setDatFilePath(installed(db));
+            QVERIFY(g->loadODDatabase());
+            for (const CdoEntry &e : cdo.entries) {
+                QVERIFY2(g->contains(e.od), qPrintable(e.key));
+                QVERIFY2(g->getSizeText(e.od).toUpper() == e.key.right(2), qPrintable(e.key));
+                QVERIFY2(!g->isReadOnly(e.od) && g->getWriteCmd(e.od) != 0, qPrintable(e.key));
+            }
+        }
+    }
+
     void datFileList()
     {
         QTemporaryDir dir;

@@ -135,6 +135,20 @@ private slots:
         QVERIFY(!file.entries.at(2).valid);
     }
 
+    // A file saved by a Windows editor: byte order mark, CR LF.
+    void byteOrderMark()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bom.cdo"));
+        QString error, text;
+        QVERIFY(writeFileAtomically(path, QByteArray("\xEF\xBB\xBF" "60810020\r\n60830020\r\n"), &error));
+        QVERIFY(readTextFile(path, &text, &error));
+        const CdoList list = parseCdo(text);
+        QVERIFY(list.problems.isEmpty());
+        QCOMPARE(list.entries.size(), 2);
+        QCOMPARE(list.entries.first().od, 0x608100u);
+    }
+
     void atomicWrite()
     {
         QTemporaryDir dir;

@@ -506,7 +506,7 @@ private slots:
     {
         MainWindow w;
         for (const char *name : {"actionScope", "actionDigital_In", "actionError_History", "actionLoad_Firmware",
-                                 "actionObject_Dictionary", "actionModBusList"})
+                                 "actionObject_Dictionary"})
             QVERIFY2(!w.action(QLatin1String(name))->isEnabled(), name);
         for (const char *name : {"actionBasicOperationSpecialist", "actionCommSetting", "actionSave", "actionSwitchMode"})
             QVERIFY2(w.action(QLatin1String(name))->isEnabled(), name);

@@ -166,6 +166,14 @@ private slots:
             QCOMPARE(cell(read.tableModel(), 0, 3), QStringLiteral("True"));
             QCOMPARE(cell(read.tableModel(), 2, 2), QString()); // not asked for
             QVERIFY(read.findChild<QCheckBox *>(QStringLiteral("checkBoxFailOnly"))->isHidden());
+            // Names follow the language; unknown objects stay "NONE".
+            MyLinguist::getInstance()->setCurrentLanguage(QStringLiteral("Chinese"));
+            read.changeLanguage();
+            QCOMPARE(cell(read.tableModel(), 0, 1), QStringLiteral("电机极对数"));
+            QCOMPARE(cell(read.tableModel(), 2, 1), QStringLiteral("NONE"));
+            MyLinguist::getInstance()->setCurrentLanguage(QStringLiteral("English"));
+            read.changeLanguage();
+            QCOMPARE(cell(read.tableModel(), 0, 1), QStringLiteral("Pole_Pairs"));
             QVERIFY(read.saveCdiFile(cdi));
         }
         // The file, edited as a user would: one value changed.

@@ -161,11 +161,20 @@ void ReadSettingsWidget::changeLanguage()
     fillNames();
 }
 
+// Column 1 of both tables (all rows and failed rows) in the current language.
+static void fillNameColumn(QStandardItemModel *model)
+{
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QBrush background = model->item(r, 1) ? model->item(r, 1)->background() : QBrush();
+        setNameItem(model, r, model->item(r, 0)->text().left(6).toUInt(nullptr, 16));
+        model->item(r, 1)->setBackground(background);
+    }
+}
+
 void ReadSettingsWidget::fillNames()
 {
-    QStandardItemModel *shown = m_failOnly->isChecked() ? m_failedModel : m_model;
-    for (int r = 0; r < shown->rowCount(); ++r)
-        setNameItem(shown, r, shown->item(r, 0)->text().left(6).toUInt(nullptr, 16));
+    fillNameColumn(m_model);
+    fillNameColumn(m_failedModel);
 }
 
 bool ReadSettingsWidget::isReading() const
@@ -430,9 +439,8 @@ void WriteSettingsWidget::changeLanguage()
 
 void WriteSettingsWidget::fillNames()
 {
-    QStandardItemModel *shown = m_failOnly->isChecked() ? m_failedModel : m_model;
-    for (int r = 0; r < shown->rowCount(); ++r)
-        setNameItem(shown, r, shown->item(r, 0)->text().left(6).toUInt(nullptr, 16));
+    fillNameColumn(m_model);
+    fillNameColumn(m_failedModel);
 }
 
 bool WriteSettingsWidget::isWriting() const

@@ -364,59 +364,59 @@
         <translation>选择CDO文件</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="224" />
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="232" />
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="236" />
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="254" />
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="296" />
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="310" />
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="330" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="226" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="234" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="238" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="256" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="298" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="312" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="332" />
         <source>Warning</source>
         <translation>警告</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="232" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="234" />
         <source>You should load cdo file first!</source>
         <translation>请先加载cdo文件!</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="236" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="238" />
         <source>You should connect to driver first!</source>
         <translation>请先连接驱动器!</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="250" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="252" />
         <source>Reading...</source>
         <translation>正在读取...</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="290" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="292" />
         <source>Finished! Fail num: %1</source>
         <translation>完成! 失败数: %1</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="310" />
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="330" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="312" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="332" />
         <source>Please read data first!</source>
         <translation>请先读取数据!</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="316" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="318" />
         <source>Save cdi File</source>
         <translation>保存cdi文件</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="337" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="339" />
         <source>Error</source>
         <translation>错误</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="337" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="339" />
         <source>Failed to open the file for writing.</source>
         <translation>无法打开文件进行写入。</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="340" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="342" />
         <source>Saved to %1</source>
         <translation>已保存到 %1</translation>
     </message>
@@ -499,52 +499,63 @@
 <context>
     <name>SequenceRun</name>
     <message>
-        <location filename="../src/tools/ObjectSequence.cpp" line="168" />
+        <location filename="../src/tools/ObjectSequence.cpp" line="174" />
         <source>A transfer is running already.</source>
         <translation>已有传输正在进行。</translation>
     </message>
     <message>
-        <location filename="../src/tools/ObjectSequence.cpp" line="172" />
+        <location filename="../src/tools/ObjectSequence.cpp" line="178" />
         <source>You should connect to driver first!</source>
         <translation>请先连接驱动器!</translation>
     </message>
     <message>
-        <location filename="../src/tools/ObjectSequence.cpp" line="176" />
+        <location filename="../src/tools/ObjectSequence.cpp" line="183" />
         <source>The drive is still being read after connecting; try again in a moment.</source>
         <translation>连接后仍在读取驱动器, 请稍后再试。</translation>
     </message>
     <message>
-        <location filename="../src/tools/ObjectSequence.cpp" line="177" />
+        <location filename="../src/tools/ObjectSequence.cpp" line="187" />
         <source>The link is busy with the oscilloscope or a firmware download.</source>
         <translation>通信链路正被示波器或固件下载占用。</translation>
     </message>
     <message>
-        <location filename="../src/tools/ObjectSequence.cpp" line="191" />
+        <location filename="../src/tools/ObjectSequence.cpp" line="158" />
+        <location filename="../src/tools/ObjectSequence.cpp" line="200" />
         <source>the link was lost</source>
         <translation>连接丢失</translation>
     </message>
     <message>
-        <location filename="../src/tools/ObjectSequence.cpp" line="197" />
+        <location filename="../src/tools/ObjectSequence.cpp" line="158" />
+        <source>the link was closed</source>
+        <translation>连接已关闭</translation>
+    </message>
+    <message>
+        <location filename="../src/tools/ObjectSequence.cpp" line="185" />
+        <source>The last transfer is still waiting for the drive's answer; try again in a moment.</source>
+        <translation>上一次传输仍在等待驱动器应答, 请稍后再试。</translation>
+    </message>
+    <message>
+        <location filename="../src/tools/ObjectSequence.cpp" line="206" />
         <source>the link was taken over by another request</source>
         <translation>链路被其他请求占用</translation>
     </message>
     <message>
-        <location filename="../src/tools/ObjectSequence.cpp" line="218" />
+        <location filename="../src/tools/ObjectSequence.cpp" line="225" />
         <source>Stopped at object %1 (%2 of %3 done): %4.</source>
         <translation>在对象 %1 处停止(已完成 %2/%3): %4。</translation>
     </message>
     <message>
-        <location filename="../src/tools/ObjectSequence.cpp" line="223" />
+        <location filename="../src/tools/ObjectSequence.cpp" line="230" />
         <source>Stopped: %1.</source>
         <translation>已停止: %1。</translation>
     </message>
     <message>
-        <location filename="../src/tools/ObjectSequence.cpp" line="241" />
+        <location filename="../src/tools/ObjectSequence.cpp" line="219" />
         <source>stopped by the user</source>
         <translation>用户停止</translation>
     </message>
     <message>
-        <location filename="../src/tools/ObjectSequence.cpp" line="241" />
+        <location filename="../src/tools/ObjectSequence.cpp" line="248" />
         <source>the transfer ended early</source>
         <translation>传输提前结束</translation>
     </message>
@@ -557,17 +568,17 @@
         <translation>传输设置</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/ToolPages.cpp" line="32" />
+        <location filename="../src/tools/pages/ToolPages.cpp" line="34" />
         <source>DCF Generator</source>
         <translation>DCF生成器</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/ToolPages.cpp" line="43" />
+        <location filename="../src/tools/pages/ToolPages.cpp" line="45" />
         <source>About</source>
         <translation>关于</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/ToolPages.cpp" line="53" />
+        <location filename="../src/tools/pages/ToolPages.cpp" line="55" />
         <source>Change Dat</source>
         <translation>切换Dat</translation>
     </message>
@@ -575,12 +586,12 @@
 <context>
     <name>TransferSettingsWidget</name>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="733" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="741" />
         <source>Write Settings to Driver</source>
         <translation>写入设置到驱动器</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="734" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="742" />
         <source>Read Settings from Driver</source>
         <translation>从驱动器读取设置</translation>
     </message>
@@ -588,173 +599,173 @@
 <context>
     <name>WriteSettingsWidget</name>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="409" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="411" />
         <source>Open File</source>
         <translation>打开文件</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="410" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="412" />
         <source>Compare with
 Driver</source>
         <translation>与驱动器
 比较</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="411" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="413" />
         <source>Write to
 Driver</source>
         <translation>写入
 驱动器</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="412" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="414" />
         <source>Retry
 Failed</source>
         <translation>重试
 失败项</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="413" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="415" />
         <source>Save in
  EEPROM</source>
         <translation>保存到
 EEPROM</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="414" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="416" />
         <source>Reboot</source>
         <translation>重启</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="415" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="417" />
         <source>Stop</source>
         <translation>停止</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="416" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="418" />
         <source>Write only what differs</source>
         <translation>只写入不同的值</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="417" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="419" />
         <source>Fail Only</source>
         <translation>仅显示失败</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="418" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="420" />
         <source>Index</source>
         <translation>索引</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="418" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="420" />
         <source>Name</source>
         <translation>名称</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="418" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="420" />
         <source>Source Value</source>
         <translation>源值</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="418" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="420" />
         <source>Check Value</source>
         <translation>校验值</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="419" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="421" />
         <source>Result</source>
         <translation>结果</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="419" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="421" />
         <source>Unit</source>
         <translation>单位</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="419" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="421" />
         <source>File Value</source>
         <translation>文件值</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="419" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="421" />
         <source>Drive Value</source>
         <translation>驱动器值</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="451" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="453" />
         <source>Select CDI File</source>
         <translation>选择CDI文件</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="489" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="493" />
         <source>Saved from %1 (software %2, node %3) at %4.</source>
         <translation>保存自 %1 (软件 %2, 节点 %3), 时间 %4。</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="494" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="498" />
         <source>Line %1 skipped: %2</source>
         <translation>第 %1 行已跳过: %2</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="497" />
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="528" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="501" />
         <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="532" />
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="579" />
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="629" />
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="653" />
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="655" />
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="678" />
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="685" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="536" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="583" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="635" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="661" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="663" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="686" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="693" />
         <source>Warning</source>
         <translation>警告</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="528" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="532" />
         <source>You should load cdi file first!</source>
         <translation>请先加载cdi文件!</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="532" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="536" />
         <source>You should connect to driver first!</source>
         <translation>请先连接驱动器!</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="550" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="554" />
         <source>Comparing...</source>
         <translation>正在比较...</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="588" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="592" />
         <source>Writing %1 objects...</source>
         <translation>正在写入 %1 个对象...</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="626" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="632" />
         <source>%1 of %2 objects differ from the drive.</source>
         <translation>%2 个对象中有 %1 个与驱动器不同。</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="637" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="645" />
         <source>Finished! Fail num: %1</source>
         <translation>完成! 失败数: %1</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="638" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="646" />
         <source>(%1 written)</source>
         <translation>(已写入 %1 个)</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="655" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="663" />
         <source>Writing to %1 failed!</source>
         <translation>写入 %1 失败!</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="678" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="686" />
         <source>Are you sure about saving parameters to EEPROM?</source>
         <translation>确定要将参数保存到EEPROM吗?</translation>
     </message>
     <message>
-        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="685" />
+        <location filename="../src/tools/pages/TransferSettingsWidget.cpp" line="693" />
         <source>Are you sure about rebooting?</source>
         <translation>确定要重启吗?</translation>
     </message>

@@ -3,10 +3,12 @@
 // second, next to the limit of the 10 ms request spacing, measured in the
 // same run.
 //
-//   bench_parameter_sets
+//   bench_parameter_sets [--can]    (--can: CANopen over Qt's virtual CAN bus)
 #include "ObjectSequence.h"
 #include "ParameterFiles.h"
 #include "TransferPlans.h"
+#include "comm/CANopenProtocol.h"
+#include "comm/CanBusThread.h"
 #include "comm/RS232Protocol.h"
 #include "dictionary/Global.h"
 
@@ -76,12 +78,19 @@ void print(const char *what, const Measured &m)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    const bool overCan = app.arguments().contains(QStringLiteral("--can"));
     const QString stage = QStringLiteral(MARLO_STAGE_DIR);
     const QString db = stage + QStringLiteral("/marlo.dat3");
     QTemporaryDir dir;
     const QString port = dir.filePath(QStringLiteral("ttyBench"));
+    // A virtual bus of this run's own port, hosted by the simulator.
+    const QString bus = QStringLiteral("tcp://127.0.0.1:%1/can0").arg(38000 + QCoreApplication::applicationPid() % 2000);
+    if (overCan)
+        qputenv("MARLO_SOCKETCAN_PLUGIN", "virtualcan");
     QProcess sim;
-    sim.start(stage + QStringLiteral("/marlo-drive-sim"), {QStringLiteral("--serial"), port, QStringLiteral("--db"), db});
+    sim.start(stage + QStringLiteral("/marlo-drive-sim"),
+              {overCan ? QStringLiteral("--can") : QStringLiteral("--serial"),
+               overCan ? QStringLiteral("virtualcan:") + bus : port, QStringLiteral("--db"), db});
     QByteArray out;
     QElapsedTimer wait;
     wait.start();
@@ -99,16 +108,19 @@ int main(int argc, char *argv[])
     g->setDatFilePath(db);
     if (!g->loadODDatabase())
         return 1;
-    RS232Protocol *protocol = RS232Protocol::getInstance();
+    PollingProtocol *protocol = overCan ? static_cast<PollingProtocol *>(CANopenProtocol::getInstance())
+                                        : static_cast<PollingProtocol *>(RS232Protocol::getInstance());
     std::atomic<qint64> frames{0};
     QObject::connect(protocol, &PollingProtocol::sigFrameSent, protocol, [&frames] { ++frames; }, Qt::DirectConnection);
     QString error;
-    if (!protocol->openPort(port, 115200, &error)) {
-        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(port), qPrintable(error));
+    if (overCan ? !SocketCanThread::getInstance()->open(bus, 500000)
+                : !RS232Protocol::getInstance()->openPort(port, 115200, &error)) {
+        std::fprintf(stderr, "cannot open the link: %s\n", qPrintable(error));
         return 1;
     }
+    std::printf("link: %s\n", overCan ? "CANopen over the virtual CAN bus" : "serial over a pseudo-terminal");
     g->driverID = 1;
-    g->connectionType = 0;
+    g->connectionType = overCan ? 4 : 0;
     {
         MySpinLockGuard guard(g->m_spinLock);
         g->m_formulaODList = g->formulaODListFull();
@@ -140,12 +152,18 @@ int main(int argc, char *argv[])
     RestorePlan restore(parseCdi(cdiText(backup.cdiLines(), BackupOrigin())));
     const Measured write = run(restore.writeSteps(false), protocol, frames, [&](const StepOutcome &o) { restore.takeWrite(o); });
     print("restore", write);
+    for (int r : restore.failedRows())
+        std::printf("restore: %s %s: %s\n", qPrintable(restore.row(r).entry.key), qPrintable(g->getODInfo(restore.row(r).entry.od).objectName),
+                    qPrintable(restore.row(r).reason));
     std::printf("restore: %lld requests for %d objects (a write and a read each)\n", static_cast<long long>(write.requests),
                 write.objects);
 
     g->stopConnectCheck();
     g->connectState = 2;
-    protocol->closePort();
+    if (overCan)
+        SocketCanThread::getInstance()->close();
+    else
+        RS232Protocol::getInstance()->closePort();
     sim.terminate();
     sim.waitForFinished(3000);
     return read.complete && write.complete ? 0 : 1;

@@ -148,9 +148,15 @@ void ObjectSequence::report(const StepOutcome &outcome, Link &link)
 
 // ---- SequenceRun (its own thread) --------------------------------------------
 
-SequenceRun::SequenceRun(QObject *parent) : QObject(parent)
+SequenceRun::SequenceRun(QObject *parent) : QObject(parent), m_linkWatch(new QTimer(this))
 {
     qRegisterMetaType<StepOutcome>();
+    m_linkWatch->setInterval(200);
+    connect(m_linkWatch, &QTimer::timeout, this, [this] {
+        const int state = Global::getInstance()->connectState;
+        if (state != 1)
+            end(false, stoppedText(state == 0 ? tr("the link was lost") : tr("the link was closed")));
+    });
 }
 
 SequenceRun::~SequenceRun()
@@ -173,13 +179,16 @@ bool SequenceRun::start(const QList<SequenceStep> &steps, PollingProtocol *proto
         return false;
     }
     if (g->commState != 0) {
-        *reason = g->commState == 1 ? tr("The drive is still being read after connecting; try again in a moment.")
-                                    : tr("The link is busy with the oscilloscope or a firmware download.");
+        if (g->commState == 1)
+            *reason = tr("The drive is still being read after connecting; try again in a moment.");
+        else if (g->commState == kSettingsTransferState)
+            *reason = tr("The last transfer is still waiting for the drive's answer; try again in a moment.");
+        else
+            *reason = tr("The link is busy with the oscilloscope or a firmware download.");
         return false;
     }
     m_steps = steps;
     m_done = 0;
-    m_stopRequested = false;
     if (m_channel)
         m_channel->detach();
     m_channel = std::make_shared<ObjectSequence::Channel>();
@@ -197,19 +206,18 @@ bool SequenceRun::start(const QList<SequenceStep> &steps, PollingProtocol *proto
             end(false, stoppedText(tr("the link was taken over by another request")));
     }, Qt::QueuedConnection);
     if (steps.isEmpty()) {
-        end(true, QString());
+        // Nothing to do: done, but after the caller has seen the start.
+        QMetaObject::invokeMethod(this, [this] { end(true, QString()); }, Qt::QueuedConnection);
         return true;
     }
+    m_linkWatch->start();
     protocol->runTransfer(m_sequence);
     return true;
 }
 
 void SequenceRun::stop()
 {
-    if (!m_running)
-        return;
-    m_stopRequested = true;
-    m_sequence->cancel();
+    end(false, stoppedText(tr("stopped by the user")));
 }
 
 QString SequenceRun::stoppedText(const QString &cause) const
@@ -238,7 +246,7 @@ void SequenceRun::dealDone()
     if (m_done >= m_steps.size())
         end(true, QString());
     else
-        end(false, stoppedText(m_stopRequested ? tr("stopped by the user") : tr("the transfer ended early")));
+        end(false, stoppedText(tr("the transfer ended early")));
 }
 
 void SequenceRun::end(bool complete, const QString &reason)
@@ -246,6 +254,7 @@ void SequenceRun::end(bool complete, const QString &reason)
     if (!m_running)
         return;
     m_running = false;
+    m_linkWatch->stop();
     if (m_sequence)
         m_sequence->cancel();
     for (const auto &c : qAsConst(m_connections))

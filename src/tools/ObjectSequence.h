@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -119,7 +120,8 @@ public:
     // Starts the steps; false with the reason when the link is not free for
     // it (not connected, another transfer, or still starting up).
     bool start(const QList<SequenceStep> &steps, PollingProtocol *protocol, QString *reason);
-    // Stops after the object under way.
+    // Ends the run now; the link is handed back to polling at the drive's
+    // next answer.
     void stop();
     bool isRunning() const { return m_running; }
     int stepCount() const { return m_steps.size(); }
@@ -140,7 +142,8 @@ private:
     std::shared_ptr<ObjectSequence::Channel> m_channel;
     std::shared_ptr<ObjectSequence> m_sequence;
     QList<QMetaObject::Connection> m_connections;
+    // Notices a link closed by the user, which is no loss and sends no signal.
+    QTimer *m_linkWatch = nullptr;
     bool m_running = false;
-    bool m_stopRequested = false;
     int m_done = 0;
 };

@@ -163,6 +163,9 @@ bool readTextFile(const QString &path, QString *text, QString *error)
         return false;
     }
     *text = QString::fromUtf8(file.readAll());
+    // Windows editors start UTF-8 files with a byte order mark; it is no part of the first line.
+    if (text->startsWith(QChar(0xFEFF)))
+        text->remove(0, 1);
     return true;
 }
 

@@ -135,6 +135,20 @@ private slots:
         QVERIFY(!file.entries.at(2).valid);
     }
 
+    // A file saved by a Windows editor: byte order mark, CR LF.
+    void byteOrderMark()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bom.cdo"));
+        QString error, text;
+        QVERIFY(writeFileAtomically(path, QByteArray("\xEF\xBB\xBF" "60810020\r\n60830020\r\n"), &error));
+        QVERIFY(readTextFile(path, &text, &error));
+        const CdoList list = parseCdo(text);
+        QVERIFY(list.problems.isEmpty());
+        QCOMPARE(list.entries.size(), 2);
+        QCOMPARE(list.entries.first().od, 0x608100u);
+    }
+
     void atomicWrite()
     {
         QTemporaryDir dir;
@@ -298,6 +312,26 @@ private slots:
         QCOMPARE(valueOf(single, QStringLiteral("ObjectType")), QStringLiteral("7"));
         QCOMPARE(valueOf(single, QStringLiteral("ParameterValue")), QString::number(0x608300 % 1000));
         QCOMPARE(valueOf(sectionOf(dcf, QStringLiteral("DeviceComissioning")), QStringLiteral("NodeID")), QStringLiteral("5"));
+    }
+
+    // The installed list names writable settings both drive families' databases
+    // know, each with the size the database gives it.
+    void installedListFitsBothDatabases()
+    {
+        QString text, error;
+        QVERIFY2(readTextFile(installed("cdo/settings.cdo"), &text, &error), qPrintable(error));
+        const CdoList cdo = parseCdo(text);
+        QVERIFY(cdo.problems.isEmpty());
+        Global *g = Global::getInstance();
+        for (const char *db : {"marlo_RV1X5.dat3", "marlo.dat3"}) {
+            g->setDatFilePath(installed(db));
+            QVERIFY(g->loadODDatabase());
+            for (const CdoEntry &e : cdo.entries) {
+                QVERIFY2(g->contains(e.od), qPrintable(e.key));
+                QVERIFY2(g->getSizeText(e.od).toUpper() == e.key.right(2), qPrintable(e.key));
+                QVERIFY2(!g->isReadOnly(e.od) && g->getWriteCmd(e.od) != 0, qPrintable(e.key));
+            }
+        }
     }
 
     void datFileList()

@@ -138,6 +138,39 @@ private slots:
             QVERIFY(SerialFrame::od(frame) != 0x607E00);
     }
 
+    // Stopped by the user: the run ends at once, says where, and the link
+    // goes back to polling.
+    void stopFreesTheLink()
+    {
+        SimProcess sim(m_db);
+        LinkHarness h;
+        QVERIFY(sim.isReady() && h.connectTo(sim.port(), {kStatusword}));
+        QTRY_COMPARE_WITH_TIMEOUT(h.g->commState.load(), 0, 20000);
+        BackupPlan plan(installedCdo());
+        SequenceRun run;
+        RunRecord record;
+        connect(&run, &SequenceRun::sigStepDone, this, [&](const StepOutcome &o) {
+            record.outcomes << o;
+            if (o.index == 10)
+                run.stop();
+        });
+        connect(&run, &SequenceRun::sigFinished, this, [&](bool complete, const QString &reason) {
+            record.finished = true;
+            record.complete = complete;
+            record.reason = reason;
+        });
+        QString why;
+        QVERIFY2(run.start(plan.steps(), h.protocol, &why), qPrintable(why));
+        QTRY_VERIFY_WITH_TIMEOUT(record.finished, 10000);
+        QVERIFY(!record.complete);
+        QVERIFY2(record.reason.contains(QStringLiteral("(11 of ")) && record.reason.contains(QStringLiteral("user")),
+                 qPrintable(record.reason));
+        QCOMPARE(record.outcomes.size(), 11);
+        QTRY_COMPARE(h.g->commState.load(), 0);
+        const int polled = h.publishedFor(kStatusword).size();
+        QTRY_VERIFY(h.publishedFor(kStatusword).size() > polled + 2);
+    }
+
     // The drive goes away in the middle of a backup: the run stops, says at
     // which object, and polling does not pretend to go on.
     void lostLinkStopsTheRun()
@@ -156,6 +189,33 @@ private slots:
         QVERIFY2(record.reason.contains(QStringLiteral("lost")), qPrintable(record.reason));
         QVERIFY(record.outcomes.size() >= 21 && record.outcomes.size() < plan.steps().size());
         QCOMPARE(h.g->connectState.load(), 0);
+    }
+
+    // A restore cut off by a lost link: the rows say which objects were
+    // written and which were not, and the run says where it stopped.
+    void lostLinkDuringRestore()
+    {
+        SimProcess sim(m_db);
+        LinkHarness h;
+        QVERIFY(connectToSim(h, sim));
+        QString text;
+        for (int sub = 3; sub <= 9; ++sub) // digital input functions 2010:03..09, a value each
+            text += QStringLiteral("20100%1").arg(sub) + QStringLiteral("10,%1,True\r\n").arg(sub);
+        RestorePlan plan(parseCdi(text));
+        QCOMPARE(plan.writableCount(), 7);
+        const QList<SequenceStep> steps = plan.writeSteps(false);
+        const RunRecord record = runSteps(steps, h.protocol, 20000, [&](const StepOutcome &o) {
+            if (o.index == 2)
+                sim.process().kill();
+        });
+        for (const StepOutcome &o : record.outcomes)
+            plan.takeWrite(o);
+        QVERIFY(!record.complete);
+        QVERIFY2(record.reason.startsWith(QStringLiteral("Stopped at object 201006 (3 of 7 done)")), qPrintable(record.reason));
+        for (int r = 0; r < 3; ++r)
+            QCOMPARE(plan.row(r).result, RestorePlan::Result::Written);
+        for (int r = 3; r < 7; ++r)
+            QCOMPARE(plan.row(r).result, RestorePlan::Result::NotDone);
     }
 };
 

@@ -16,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QToolButton>
 #include <QtTest>
 
@@ -165,6 +166,14 @@ private slots:
             QCOMPARE(cell(read.tableModel(), 0, 3), QStringLiteral("True"));
             QCOMPARE(cell(read.tableModel(), 2, 2), QString()); // not asked for
             QVERIFY(read.findChild<QCheckBox *>(QStringLiteral("checkBoxFailOnly"))->isHidden());
+            // Names follow the language; unknown objects stay "NONE".
+            MyLinguist::getInstance()->setCurrentLanguage(QStringLiteral("Chinese"));
+            read.changeLanguage();
+            QCOMPARE(cell(read.tableModel(), 0, 1), QStringLiteral("电机极对数"));
+            QCOMPARE(cell(read.tableModel(), 2, 1), QStringLiteral("NONE"));
+            MyLinguist::getInstance()->setCurrentLanguage(QStringLiteral("English"));
+            read.changeLanguage();
+            QCOMPARE(cell(read.tableModel(), 0, 1), QStringLiteral("Pole_Pairs"));
             QVERIFY(read.saveCdiFile(cdi));
         }
         // The file, edited as a user would: one value changed.
@@ -203,6 +212,46 @@ private slots:
         QTRY_VERIFY(h.frames.size() >= framesBefore + 2);
         QCOMPARE(SerialFrame::command(h.frames.at(framesBefore)), quint8(0x2F));
         QCOMPARE(SerialFrame::od(h.frames.at(framesBefore)), 0x641002u);
+
+        // Nothing differs any more: a write has nothing to send and ends at once.
+        write.findChild<QPushButton *>(QStringLiteral("pushButtonWrite2Driver"))->click();
+        QTRY_VERIFY(!write.isWriting());
+        QVERIFY(write.findChild<QPushButton *>(QStringLiteral("pushButtonWrite2Driver"))->isEnabled());
+        QVERIFY(write.resultText().startsWith(QStringLiteral("Finished! Fail num: 0")));
+    }
+
+    // Objects the drive refuses: listed under "Fail Only" with the drive's
+    // reason; a motor resistance or inductance that did not take is named.
+    void refusedObjectsThroughThePages()
+    {
+        SimProcess sim(m_install.databasePath(), {QStringLiteral("--abort"), QStringLiteral("64100C:06090030")});
+        LinkHarness h;
+        QVERIFY(connectToSim(h, sim));
+        const QString cdo = m_install.path(QStringLiteral("motor.cdo"));
+        QVERIFY(writeText(cdo, "64100208\r\n64100C10\r\n64100D08\r\n"));
+        ReadSettingsWidget read;
+        QVERIFY(read.loadCdoFile(cdo));
+        read.findChild<QPushButton *>(QStringLiteral("pushButtonReadFromDriver"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!read.isReading(), 20000);
+        QCOMPARE(read.resultText(), QStringLiteral("Finished! Fail num: 1"));
+        auto *failOnly = read.findChild<QCheckBox *>(QStringLiteral("checkBoxFailOnly"));
+        QVERIFY(!failOnly->isHidden());
+        failOnly->click();
+        auto *view = read.findChild<QTableView *>(QStringLiteral("tableView"));
+        QCOMPARE(view->model()->rowCount(), 1);
+        QCOMPARE(view->model()->index(0, 0).data().toString(), QStringLiteral("64100C10"));
+        QVERIFY(view->model()->index(0, 2).data().toString().contains(QStringLiteral("06090030")));
+
+        const QString cdi = m_install.path(QStringLiteral("motor.cdi"));
+        QVERIFY(writeText(cdi, "64100C10,450,True\r\n64100D08,14,True\r\n"));
+        WriteSettingsWidget write;
+        QVERIFY(write.loadCdiFile(cdi));
+        write.findChild<QPushButton *>(QStringLiteral("pushButtonWrite2Driver"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!write.isWriting(), 20000);
+        QCOMPARE(write.property("lastMessage").toString(), QStringLiteral("Writing to L_Motor failed!"));
+        QVERIFY(cell(write.tableModel(), 0, WriteSettingsWidget::ColResult).startsWith(QStringLiteral("False: refused:")));
+        QCOMPARE(cell(write.tableModel(), 1, WriteSettingsWidget::ColResult), QStringLiteral("True"));
+        QVERIFY(write.findChild<QPushButton *>(QStringLiteral("pushButtonRetry"))->isEnabled());
     }
 
     // The DCF page reads the installed list and saves a file with ".DCF".

@@ -19,7 +19,9 @@ PageRegistration transferSettingsPage()
     page.singleInstance = true;
     page.setUp = [](MainWindow &, QMdiSubWindow &subWindow, QWidget &widget) {
         widget.show();
-        subWindow.resize(780, 503);
+        // Wider than the two-table form of old: the comparison adds the
+        // unit, the file's and the drive's value.
+        subWindow.resize(1040, 560);
     };
     page.retranslate = [](QWidget &widget) { static_cast<TransferSettingsWidget &>(widget).changeLanguage(); };
     return page;

@@ -161,11 +161,20 @@ void ReadSettingsWidget::changeLanguage()
     fillNames();
 }
 
+// Column 1 of both tables (all rows and failed rows) in the current language.
+static void fillNameColumn(QStandardItemModel *model)
+{
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QBrush background = model->item(r, 1) ? model->item(r, 1)->background() : QBrush();
+        setNameItem(model, r, model->item(r, 0)->text().left(6).toUInt(nullptr, 16));
+        model->item(r, 1)->setBackground(background);
+    }
+}
+
 void ReadSettingsWidget::fillNames()
 {
-    QStandardItemModel *shown = m_failOnly->isChecked() ? m_failedModel : m_model;
-    for (int r = 0; r < shown->rowCount(); ++r)
-        setNameItem(shown, r, shown->item(r, 0)->text().left(6).toUInt(nullptr, 16));
+    fillNameColumn(m_model);
+    fillNameColumn(m_failedModel);
 }
 
 bool ReadSettingsWidget::isReading() const
@@ -216,6 +225,8 @@ bool ReadSettingsWidget::loadCdoFile(const QString &path)
         m_model->setItem(row, 0, new QStandardItem(entry.key));
         setNameItem(m_model, row, entry.od);
     }
+    m_table->resizeColumnToContents(0);
+    m_table->resizeColumnToContents(1);
     if (!m_cdo.problems.isEmpty()) {
         // Lines that do not parse are named and skipped; the rest is usable.
         QStringList reasons;
@@ -428,9 +439,8 @@ void WriteSettingsWidget::changeLanguage()
 
 void WriteSettingsWidget::fillNames()
 {
-    QStandardItemModel *shown = m_failOnly->isChecked() ? m_failedModel : m_model;
-    for (int r = 0; r < shown->rowCount(); ++r)
-        setNameItem(shown, r, shown->item(r, 0)->text().left(6).toUInt(nullptr, 16));
+    fillNameColumn(m_model);
+    fillNameColumn(m_failedModel);
 }
 
 bool WriteSettingsWidget::isWriting() const
@@ -484,6 +494,8 @@ bool WriteSettingsWidget::loadCdiFile(const QString &path)
         m_model->setItem(r, ColSource, new QStandardItem(row.entry.value));
         showRow(r);
     }
+    m_table->resizeColumnToContents(ColIndex);
+    m_table->resizeColumnToContents(ColName);
     QStringList notes;
     if (!file.origin.isEmpty())
         notes << tr("Saved from %1 (software %2, node %3) at %4.")
@@ -603,7 +615,8 @@ void WriteSettingsWidget::dealOutcome(const StepOutcome &outcome)
     const int row = m_plan->rowOfStep(outcome.index);
     if (row >= 0) {
         showRow(row);
-        m_table->scrollTo(m_model->index(row, 0));
+        if (m_phase == Phase::Writing)
+            m_table->scrollTo(m_model->index(row, 0));
     }
     int failed = 0;
     for (int r : m_plan->failedRows())
@@ -620,6 +633,7 @@ void WriteSettingsWidget::dealFinished(bool complete, const QString &reason)
     setBusy(false);
     m_progress->setValueAndFailed(100, m_progress->failedCount());
     if (phase == Phase::Comparing) {
+        m_table->resizeColumnToContents(ColUnit);
         const int changed = m_plan->changedRows().size();
         m_onlyChanged->setEnabled(m_plan->isCompared());
         m_onlyChanged->setChecked(m_plan->isCompared());
@@ -627,6 +641,8 @@ void WriteSettingsWidget::dealFinished(bool complete, const QString &reason)
                                   : reason);
         if (!complete)
             showPageMessage(this, QMessageBox::Warning, tr("Warning"), reason);
+        else if (changed > 0)
+            m_table->scrollTo(m_model->index(m_plan->changedRows().first(), 0), QAbstractItemView::PositionAtTop);
         return;
     }
     rebuildFailed();

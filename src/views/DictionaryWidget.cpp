@@ -26,13 +26,6 @@ const char kHeaderStyle[] = "QHeaderView::section{background:#F0F0F0;color: blac
 const char kListStyle[] = "QTableView{selection-background-color:#0078D7; selection-color:white}";
 } // namespace
 
-DictionaryWidget *DictionaryWidget::instance()
-{
-    // Kept for the program's life: the page's sub-window takes it and gives it back.
-    static DictionaryWidget *browser = new DictionaryWidget(Mode::Browse);
-    return browser;
-}
-
 DictionaryWidget::DictionaryWidget(Mode mode, QWidget *parent) : QWidget(parent), m_mode(mode)
 {
     setObjectName(QStringLiteral("DictionaryWidget"));

@@ -176,6 +176,25 @@ private slots:
         QCOMPARE(table.tableModel()->rowCount(), rowsBefore + 1);
     }
 
+    // "Help" shows the row's object in a browser that polls it while open.
+    void helpShowsTheRowsObject()
+    {
+        SpecialistTable table(QStringLiteral("BasicOperation"));
+        table.show();
+        table.setCurrentIndex(table.tableModel()->index(2, 0));
+        const quint32 od = hexTextToUInt(table.tableModel()->item(2, 0)->text());
+        QPointer<QWidget> help = table.showHelp();
+        QVERIFY(help);
+        auto *browser = help->findChild<DictionaryWidget *>();
+        QVERIFY(browser);
+        QCOMPARE(browser->currentOD(), od);
+        QVERIFY(browser->detailText().contains(Global::getInstance()->getODName(od)));
+        const int polled = countIn(Global::getInstance()->m_readODList, od);
+        help->close();
+        QTRY_VERIFY(!help);
+        QCOMPARE(countIn(Global::getInstance()->m_readODList, od), polled - 1);
+    }
+
     void pickerRefusesStringsWhenAsked()
     {
         ObjectPicker picker(nullptr, 0x100A00, ObjectPicker::NoStrings);

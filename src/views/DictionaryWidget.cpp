@@ -185,12 +185,10 @@ void DictionaryWidget::reload()
 {
     const quint32 shown = m_od;
     m_od = 0; // shown again from the new definitions
-    buildList();
-    if (shown == 0 || !showObject(shown)) {
-        m_od = 0;
-        m_polled.setObjects({});
-        showDefinition();
-    }
+    buildList(); // shows the first match
+    // The object shown before, if the new database has it.
+    if (shown != 0)
+        showObject(shown);
 }
 
 void DictionaryWidget::changeLanguage()

@@ -176,6 +176,22 @@ private slots:
         QCOMPARE(table.tableModel()->rowCount(), rowsBefore + 1);
     }
 
+    // Another database fills the list anew and keeps the object shown.
+    void browserFollowsADatabaseSwitch()
+    {
+        DictionaryWidget browser;
+        QVERIFY(browser.showObject(0x607A00));
+        Global *g = Global::getInstance();
+        g->setDatFilePath(m_install.path(QStringLiteral("marlo_RV1X5.dat3")));
+        QVERIFY(g->loadODDatabase());
+        QCOMPARE(browser.objectList()->model()->rowCount(), g->odList().size());
+        QCOMPARE(browser.currentOD(), 0x607A00u);
+        QVERIFY(browser.detailText().contains(g->getODName(0x607A00)));
+        g->setDatFilePath(m_install.databasePath());
+        QVERIFY(g->loadODDatabase());
+        QCOMPARE(browser.objectList()->model()->rowCount(), g->odList().size());
+    }
+
     // "Help" shows the row's object in a browser that polls it while open.
     void helpShowsTheRowsObject()
     {

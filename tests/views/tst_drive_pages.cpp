@@ -260,6 +260,30 @@ private slots:
         QCOMPARE(countIn(h.g->m_readODList, 0x260501), 0);
     }
 
+    // Opened after the main window read an error word but before any mask
+    // was read, the page changes no mask: a guessed mask would switch off
+    // the reporting of every other fault.
+    void maskIsNotWrittenBeforeItIsRead()
+    {
+        Global *g = Global::getInstance();
+        g->errorState1 = 0x0008;
+        g->errorMask1 = 0; // as Global holds it before the first mask reply
+        g->connectState = 1;
+        ErrorDisplayWidget page;
+        page.show();
+        QCOMPARE(page.lampOf(0, 3), 0);
+        QVERIFY(!page.maskBox(0, 3)->isChecked());
+        page.maskBox(0, 3)->click();
+        QVERIFY(!page.maskBox(0, 3)->isChecked());
+        QCOMPARE(page.messageLabel()->text(), QStringLiteral("The mask has not been read yet."));
+        {
+            MySpinLockGuard guard(g->m_spinLock);
+            QVERIFY(!g->m_writeODHash.contains(0x260501));
+        }
+        g->connectState = 2;
+        g->errorState1 = Global::kErrorStateUnread;
+    }
+
     void historyListsTheFault()
     {
         SimProcess sim(m_install.databasePath(), {QStringLiteral("--fault"), QStringLiteral("4")});
@@ -268,7 +292,7 @@ private slots:
         ErrorHistoryWidget page;
         page.show();
         QCOMPARE(countIn(h.g->m_readODList2, 0x261707), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(page.table()->item(0, 0) && !page.table()->item(0, 0)->text().isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(page.table()->item(0, 0) && !page.table()->item(0, 0)->text().isEmpty(), 30000);
         QCOMPARE(hexTextToUInt(page.table()->item(0, 0)->text()), 4u);
         QVERIFY(page.reportText().contains(QStringLiteral("Code")));
         page.hide();

@@ -102,6 +102,11 @@ ErrorIoLogic::Snapshot Drive::snapshot() const
     s.current = currentRaw(m_motor.currentReading());
     s.mode = m_motor.modeDisplay();
     s.pwm = m_motor.state() == MotorModel::State::OperationEnabled ? 1 : 0;
+    // The history keeps bus voltage and temperature in the live objects' 0.1 V and 0.1 °C.
+    if (m_store.contains(DcBusVoltage) && m_store.contains(DriveTemperature)) {
+        s.dcVoltage = static_cast<qint32>(m_store.raw(DcBusVoltage));
+        s.temperature = static_cast<qint32>(m_store.signedValue(DriveTemperature));
+    }
     return s;
 }
 

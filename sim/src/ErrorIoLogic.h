@@ -17,10 +17,10 @@ class ErrorIoLogic
 {
 public:
     struct Snapshot {
-        qint32 dcVoltage = 310;
+        qint32 dcVoltage = 480;   // 0.1 V
         qint32 rpm = 0;
         qint32 current = 0;
-        qint32 temperature = 35;
+        qint32 temperature = 350; // 0.1 °C
         qint8 mode = 0;
         quint8 pwm = 0;
     };

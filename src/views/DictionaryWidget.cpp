@@ -26,13 +26,6 @@ const char kHeaderStyle[] = "QHeaderView::section{background:#F0F0F0;color: blac
 const char kListStyle[] = "QTableView{selection-background-color:#0078D7; selection-color:white}";
 } // namespace
 
-DictionaryWidget *DictionaryWidget::instance()
-{
-    // Kept for the program's life: the page's sub-window takes it and gives it back.
-    static DictionaryWidget *browser = new DictionaryWidget(Mode::Browse);
-    return browser;
-}
-
 DictionaryWidget::DictionaryWidget(Mode mode, QWidget *parent) : QWidget(parent), m_mode(mode)
 {
     setObjectName(QStringLiteral("DictionaryWidget"));
@@ -192,12 +185,10 @@ void DictionaryWidget::reload()
 {
     const quint32 shown = m_od;
     m_od = 0; // shown again from the new definitions
-    buildList();
-    if (shown == 0 || !showObject(shown)) {
-        m_od = 0;
-        m_polled.setObjects({});
-        showDefinition();
-    }
+    buildList(); // shows the first match
+    // The object shown before, if the new database has it.
+    if (shown != 0)
+        showObject(shown);
 }
 
 void DictionaryWidget::changeLanguage()

@@ -31,9 +31,6 @@ public:
     explicit DictionaryWidget(Mode mode = Mode::Browse, QWidget *parent = nullptr);
     ~DictionaryWidget() override;
 
-    // The browser of the "Object Dictionary" page (made on first use).
-    static DictionaryWidget *instance();
-
     Mode mode() const { return m_mode; }
     quint32 currentOD() const { return m_od; }
     // Selects, scrolls to and shows an object; false when it is not in the dictionary.

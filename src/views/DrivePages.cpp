@@ -34,21 +34,6 @@ PageRegistration page(const char *actionName, const char *title, QSize size,
     return p;
 }
 
-PageRegistration objectDictionary()
-{
-    PageRegistration p;
-    p.actionName = QStringLiteral("actionObject_Dictionary");
-    p.title = [](const QAction &) { return pageTitle(QT_TRANSLATE_NOOP("DrivePages", "Object Dictionary")); };
-    p.create = [](MainWindow &) -> QWidget * { return DictionaryWidget::instance(); };
-    p.singleInstance = true;
-    p.setUp = [](MainWindow &, QMdiSubWindow &sub, QWidget &w) {
-        w.show();
-        sub.resize(900, 560);
-    };
-    p.retranslate = [](QWidget &w) { static_cast<DictionaryWidget &>(w).changeLanguage(); };
-    return p;
-}
-
 } // namespace
 
 QList<PageRegistration> drivePages()
@@ -56,7 +41,7 @@ QList<PageRegistration> drivePages()
     // The log of errors runs from the start, whether or not its page is open.
     ErrorLogRecorder::instance();
     return {
-        objectDictionary(),
+        page<DictionaryWidget>("actionObject_Dictionary", QT_TRANSLATE_NOOP("DrivePages", "Object Dictionary"), {900, 560}),
         page<ErrorDisplayWidget>("actionError_Display", QT_TRANSLATE_NOOP("DrivePages", "Error Display"), {980, 680}),
         page<ErrorHistoryWidget>("actionError_History", QT_TRANSLATE_NOOP("DrivePages", "Error History"), {760, 330}),
         page<DigitalIoWidget>("actionDigital_In", QT_TRANSLATE_NOOP("DrivePages", "Digital In"), {700, 340},

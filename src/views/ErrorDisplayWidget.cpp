@@ -260,15 +260,14 @@ void ErrorDisplayWidget::changeLanguage()
 void ErrorDisplayWidget::showEvent(QShowEvent *event)
 {
     MyWidget::showEvent(event);
-    // What the main window has seen so far, until the page's own reads come in.
+    // The words the main window has seen so far, until the page's own reads
+    // come in. Not the masks: Global cannot tell an unread mask from 0, and
+    // a mask box clicked on a guessed mask would write the guess.
     Global *g = Global::getInstance();
-    if (g->errorState1 != Global::kErrorStateUnread && !m_wordKnown[0]) {
-        dealReceiveData(ErrorWords::kMask1, QString::number(g->errorMask1), true);
-        dealReceiveData(ErrorWords::kMask2, QString::number(g->errorMask2), true);
+    if (g->errorState1 != Global::kErrorStateUnread && !m_wordKnown[0])
         dealReceiveData(ErrorWords::kWord1, QString::number(g->errorState1), true);
-        if (g->errorState2 != Global::kErrorStateUnread)
-            dealReceiveData(ErrorWords::kWord2, QString::number(g->errorState2), true);
-    }
+    if (g->errorState2 != Global::kErrorStateUnread && !m_wordKnown[1])
+        dealReceiveData(ErrorWords::kWord2, QString::number(g->errorState2), true);
     m_polled.activate();
 }
 

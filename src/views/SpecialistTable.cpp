@@ -3,6 +3,7 @@
 #include "LinkStateWatch.h"
 #include "MyLineEdit.h"
 #include "MyWidget.h"
+#include "DictionaryWidget.h"
 #include "ObjectPicker.h"
 #include "OperComboBox.h"
 #include "ReadOnlyDelegate.h"
@@ -15,6 +16,7 @@
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -26,6 +28,7 @@
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QToolTip>
 
 #include <algorithm>
@@ -411,9 +414,7 @@ void SpecialistTable::showContextMenu(QPoint pos)
     QAction *add = menu.addAction(tr("Add Row"));
     QAction *remove = menu.addAction(tr("Delete Row"));
     QAction *help = menu.addAction(tr("Help"));
-    // Help would open the browser on the row's object; the name's tool tip
-    // carries the object's help text meanwhile.
-    help->setEnabled(false);
+    help->setEnabled(currentIndex().isValid());
     remove->setEnabled(currentIndex().isValid());
     if (auto *editor = qobject_cast<QLineEdit *>(sender())) {
         menu.addSeparator();
@@ -427,6 +428,28 @@ void SpecialistTable::showContextMenu(QPoint pos)
         deleteCurrentRow();
     else if (chosen == add)
         chooseAndAddRow();
+    else if (chosen == help)
+        showHelp();
+}
+
+QWidget *SpecialistTable::showHelp()
+{
+    const int row = currentIndex().row();
+    if (row < 0)
+        return nullptr;
+    // The object's definition, units and live value in a browser of its own,
+    // beside the table; closing it ends its polling.
+    auto *dialog = new QDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(tr("Help"));
+    auto *browser = new DictionaryWidget(DictionaryWidget::Mode::Browse, dialog);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(browser);
+    browser->showObject(odOfRow(row));
+    dialog->resize(900, 560);
+    dialog->show();
+    return dialog;
 }
 
 void SpecialistTable::chooseAndAddRow()

@@ -63,6 +63,9 @@ public slots:
     // context menu's "Add Row"); an object the table has already becomes current.
     void chooseAndAddRow();
     void insertObject(quint32 od, int afterRow);
+    // Opens the object dictionary browser on the current row's object (the
+    // context menu's "Help"); returns its window, null without a current row.
+    QWidget *showHelp();
 
 private slots:
     void dealReceiveData(uint od, QString strData, bool isReadSuccess);

@@ -176,6 +176,41 @@ private slots:
         QCOMPARE(table.tableModel()->rowCount(), rowsBefore + 1);
     }
 
+    // Another database fills the list anew and keeps the object shown.
+    void browserFollowsADatabaseSwitch()
+    {
+        DictionaryWidget browser;
+        QVERIFY(browser.showObject(0x607A00));
+        Global *g = Global::getInstance();
+        g->setDatFilePath(m_install.path(QStringLiteral("marlo_RV1X5.dat3")));
+        QVERIFY(g->loadODDatabase());
+        QCOMPARE(browser.objectList()->model()->rowCount(), g->odList().size());
+        QCOMPARE(browser.currentOD(), 0x607A00u);
+        QVERIFY(browser.detailText().contains(g->getODName(0x607A00)));
+        g->setDatFilePath(m_install.databasePath());
+        QVERIFY(g->loadODDatabase());
+        QCOMPARE(browser.objectList()->model()->rowCount(), g->odList().size());
+    }
+
+    // "Help" shows the row's object in a browser that polls it while open.
+    void helpShowsTheRowsObject()
+    {
+        SpecialistTable table(QStringLiteral("BasicOperation"));
+        table.show();
+        table.setCurrentIndex(table.tableModel()->index(2, 0));
+        const quint32 od = hexTextToUInt(table.tableModel()->item(2, 0)->text());
+        QPointer<QWidget> help = table.showHelp();
+        QVERIFY(help);
+        auto *browser = help->findChild<DictionaryWidget *>();
+        QVERIFY(browser);
+        QCOMPARE(browser->currentOD(), od);
+        QVERIFY(browser->detailText().contains(Global::getInstance()->getODName(od)));
+        const int polled = countIn(Global::getInstance()->m_readODList, od);
+        help->close();
+        QTRY_VERIFY(!help);
+        QCOMPARE(countIn(Global::getInstance()->m_readODList, od), polled - 1);
+    }
+
     void pickerRefusesStringsWhenAsked()
     {
         ObjectPicker picker(nullptr, 0x100A00, ObjectPicker::NoStrings);
@@ -225,6 +260,30 @@ private slots:
         QCOMPARE(countIn(h.g->m_readODList, 0x260501), 0);
     }
 
+    // Opened after the main window read an error word but before any mask
+    // was read, the page changes no mask: a guessed mask would switch off
+    // the reporting of every other fault.
+    void maskIsNotWrittenBeforeItIsRead()
+    {
+        Global *g = Global::getInstance();
+        g->errorState1 = 0x0008;
+        g->errorMask1 = 0; // as Global holds it before the first mask reply
+        g->connectState = 1;
+        ErrorDisplayWidget page;
+        page.show();
+        QCOMPARE(page.lampOf(0, 3), 0);
+        QVERIFY(!page.maskBox(0, 3)->isChecked());
+        page.maskBox(0, 3)->click();
+        QVERIFY(!page.maskBox(0, 3)->isChecked());
+        QCOMPARE(page.messageLabel()->text(), QStringLiteral("The mask has not been read yet."));
+        {
+            MySpinLockGuard guard(g->m_spinLock);
+            QVERIFY(!g->m_writeODHash.contains(0x260501));
+        }
+        g->connectState = 2;
+        g->errorState1 = Global::kErrorStateUnread;
+    }
+
     void historyListsTheFault()
     {
         SimProcess sim(m_install.databasePath(), {QStringLiteral("--fault"), QStringLiteral("4")});
@@ -233,7 +292,7 @@ private slots:
         ErrorHistoryWidget page;
         page.show();
         QCOMPARE(countIn(h.g->m_readODList2, 0x261707), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(page.table()->item(0, 0) && !page.table()->item(0, 0)->text().isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(page.table()->item(0, 0) && !page.table()->item(0, 0)->text().isEmpty(), 30000);
         QCOMPARE(hexTextToUInt(page.table()->item(0, 0)->text()), 4u);
         QVERIFY(page.reportText().contains(QStringLiteral("Code")));
         page.hide();

@@ -52,6 +52,10 @@ private slots:
         QCOMPARE(lines.size(), header + 4);
         QVERIFY(lines.at(header + 2).startsWith(QStringLiteral("  0012\t")));
         QVERIFY(lines.at(header + 3).startsWith(QStringLiteral("  0004\t")));
+        // The bus voltage and temperature at the fault, in volts and degrees (a 48 V drive, about 35 °C).
+        const QStringList fields = lines.at(header + 3).trimmed().split(QLatin1Char('\t'));
+        QVERIFY2(fields.value(1).toDouble() > 40 && fields.value(1).toDouble() < 56, qPrintable(lines.at(header + 3)));
+        QVERIFY2(fields.value(4).toDouble() > 20 && fields.value(4).toDouble() < 60, qPrintable(lines.at(header + 3)));
     }
 
     void errorsWithoutADriveSaysSo()

@@ -83,6 +83,33 @@ private slots:
         QCOMPARE(pollingLists().second, before.second);
     }
 
+    // A project file reopens the drive pages where they were.
+    void projectFileReopensThePages()
+    {
+        const QString path = m_install.path(QStringLiteral("pages.zp"));
+        const QStringList actions{QStringLiteral("actionError_Display"), QStringLiteral("actionDigital_In"),
+                                  QStringLiteral("actionObject_Dictionary")};
+        QRect errorGeometry;
+        {
+            MainWindow w;
+            w.showNormal();
+            for (const QString &a : actions)
+                w.action(a)->trigger();
+            QMdiSubWindow *errors = w.getSubWindowByActionName(QStringLiteral("actionError_Display"));
+            errors->setGeometry(10, 20, 700, 500);
+            errorGeometry = errors->geometry();
+            QVERIFY(w.saveProject(path));
+            w.closeAllSubWindows();
+        }
+        MainWindow w;
+        w.showNormal();
+        QVERIFY(w.openProject(path));
+        for (const QString &a : actions)
+            QVERIFY2(w.getSubWindowByActionName(a), qPrintable(a));
+        QCOMPARE(w.getSubWindowByActionName(QStringLiteral("actionError_Display"))->geometry(), errorGeometry);
+        QVERIFY(qobject_cast<DictionaryWidget *>(w.getSubWindowByActionName(QStringLiteral("actionObject_Dictionary"))->widget()));
+    }
+
     void titlesFollowTheLanguage()
     {
         MainWindow w;

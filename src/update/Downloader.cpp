@@ -183,8 +183,10 @@ void Downloader::installUpdate()
                              ? tr("In order to install the update, you may need to quit the application. This is a "
                                   "mandatory update, exiting now will close the application")
                              : tr("In order to install the update, you may need to quit the application.");
+    // The box covers the window: it repeats whether the package was verified.
     QMessageBox *box = askQuestion(tr("Updater"), QStringLiteral("<h3>") + text + QStringLiteral("</h3>"),
-                                   tr("Click \"OK\" to begin installing the update"));
+                                   m_verificationLabel->text() + QStringLiteral("\n\n")
+                                       + tr("Click \"OK\" to begin installing the update"));
     box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     box->setDefaultButton(QMessageBox::Ok);
     connect(box, &QMessageBox::finished, this, [this](int result) {

@@ -227,6 +227,9 @@ void UpdaterDialog::on_pushButtonUpdate_clicked()
     m_downloader->setExpectedSha256(m_sha256);
     m_downloader->setVersions(m_moduleVersion, m_latestVersion);
     m_downloader->setUserAgentString(m_userAgent);
+    // In place of the dialog, which steps aside for it.
+    m_downloader->adjustSize();
+    m_downloader->move(frameGeometry().center() - m_downloader->rect().center());
     m_downloader->show();
     m_downloader->startDownload(QUrl(m_downloadUrl));
     hide();

@@ -213,6 +213,7 @@ void TestUpdatePages::updateInstallsVerifiedPackageAndRestarts()
     QTRY_VERIFY(visibleQuestion(downloader));
     QVERIFY(downloader->verificationLabel()->text().startsWith(QStringLiteral("Verified")));
     QCOMPARE(downloader->downloadLabel()->text(), QStringLiteral("Download complete!"));
+    QVERIFY(visibleQuestion(downloader)->informativeText().startsWith(QStringLiteral("Verified")));
     visibleQuestion(downloader)->button(QMessageBox::Ok)->click();
 
     QCOMPARE(quit.count(), 1);

@@ -256,6 +256,10 @@ void Downloader::moveZipAndExtract()
 void Downloader::cancelDownload()
 {
     if (!m_download->isRunning()) {
+        // A mandatory update that could not be installed ends the program
+        // as declining it does.
+        if (m_mandatoryUpdate)
+            emit quitRequested();
         close();
         return;
     }

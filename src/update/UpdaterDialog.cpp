@@ -190,8 +190,11 @@ void UpdaterDialog::setUpdateAvailable(bool available)
         return;
     }
     m_labelNewVersion->show();
-    if (isHidden())
+    if (isHidden()) {
+        // A mandatory update holds the whole program until it is installed.
+        setWindowModality(m_mandatoryUpdate ? Qt::ApplicationModal : Qt::NonModal);
         show();
+    }
 }
 
 void UpdaterDialog::on_pushButtonSkip_clicked()
@@ -228,6 +231,7 @@ void UpdaterDialog::on_pushButtonUpdate_clicked()
     m_downloader->setVersions(m_moduleVersion, m_latestVersion);
     m_downloader->setUserAgentString(m_userAgent);
     // In place of the dialog, which steps aside for it.
+    m_downloader->setWindowModality(m_mandatoryUpdate ? Qt::ApplicationModal : Qt::NonModal);
     m_downloader->adjustSize();
     m_downloader->move(frameGeometry().center() - m_downloader->rect().center());
     m_downloader->show();

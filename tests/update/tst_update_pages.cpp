@@ -156,12 +156,26 @@ void TestUpdatePages::mandatoryUpdateCannotBeDeclined()
     QVERIFY(finished.wait());
     QVERIFY(dialog->isVisible());
     QVERIFY(dialog->isMandatoryUpdate());
+    QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
     QVERIFY(!dialog->skipButton()->isVisibleTo(dialog));
     QVERIFY(!dialog->laterButton()->isVisibleTo(dialog));
     QVERIFY(dialog->updateButton()->isVisibleTo(dialog));
     QTest::keyClick(dialog, Qt::Key_Escape);
     dialog->close();
     QVERIFY(dialog->isVisible());
+
+    // The package cannot be had (404): closing the download window ends the program.
+    QObject::disconnect(dialog, &UpdaterDialog::quitRequested, qApp, nullptr);
+    QSignalSpy quit(dialog.data(), &UpdaterDialog::quitRequested);
+    QTemporaryDir downloads;
+    dialog->setDownloadDir(downloads.path());
+    QSignalSpy downloadEnded(&dialog->downloader()->download(), &PackageDownload::finished);
+    dialog->updateButton()->click();
+    QCOMPARE(dialog->downloader()->windowModality(), Qt::ApplicationModal);
+    QVERIFY(downloadEnded.wait());
+    QCOMPARE(quit.count(), 0);
+    dialog->downloader()->stopButton()->click();
+    QCOMPARE(quit.count(), 1);
 }
 
 void TestUpdatePages::skipRemembersVersion()

@@ -416,7 +416,7 @@ void TestUpdateCore::installUndoesHalfDoneSwap()
     const QString zip = work.filePath(QStringLiteral("update.zip"));
     QVERIFY(writeZip(zip, {packageFile(QStringLiteral("marloservo3"), "new program", 0755),
                            packageFile(QStringLiteral("sys/BasicOperation.ini"), "new table"),
-                           packageFile(QStringLiteral("tools/helper"), "new helper")}));
+                           packageFile(QStringLiteral("tools/converter"), "new converter")}));
     const auto before = folderSnapshot(program.path());
     QString error;
     QVERIFY(!PackageInstaller::install({zip, program.path(), QStringLiteral("1.0.0"), QStringLiteral("1.1.0"), true, QString()},

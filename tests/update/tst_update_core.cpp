@@ -337,6 +337,8 @@ void TestUpdateCore::installSwapsInNewFiles()
                            packageFile(QStringLiteral("sys/BasicOperation.ini"), "new table"),
                            packageFile(QStringLiteral("changelog/1.1.0.md"), "# 1.1.0"),
                            packageLink(QStringLiteral("changelog/latest.md"), "1.1.0.md")}));
+    // Left by an installation cut short.
+    writeFileBytes(program.path(QStringLiteral(".update-AbC123/marloservo3")), "half");
     InstallRequest request{zip, program.path(), QStringLiteral("1.0.0"), QStringLiteral("1.1.0"), false, QString()};
     QString error;
     QVERIFY2(PackageInstaller::install(request, &error), qPrintable(error));

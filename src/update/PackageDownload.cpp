@@ -27,7 +27,8 @@ void PackageDownload::setFileName(const QString &name)
     QString base = name;
     base.replace(QLatin1Char('\\'), QLatin1Char('/'));
     base = base.section(QLatin1Char('/'), -1).trimmed();
-    if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String(".."))
+    // Nor a hidden file.
+    if (base.isEmpty() || base.startsWith(QLatin1Char('.')))
         base = defaultFileName();
     m_fileName = base;
 }

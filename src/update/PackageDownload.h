@@ -24,7 +24,7 @@ public:
     void setDirectory(const QString &directory) { m_directory = directory; }
     QString directory() const { return m_directory; }
     // A name from the server or the address is reduced to its last part;
-    // an empty or dot name becomes "QSU_Update.bin".
+    // an empty name or one starting with a dot becomes "QSU_Update.bin".
     void setFileName(const QString &name);
     QString fileName() const { return m_fileName; }
     void setUserAgent(const QString &agent) { m_userAgent = agent; }

@@ -281,6 +281,10 @@ void TestUpdateCore::downloadVerifiesHashAndNamesFile()
     QCOMPARE(fileBytes(download.filePath()), package);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("evil.zip")});
 
+    // A hidden name is not taken.
+    download.setFileName(QStringLiteral("../.profile"));
+    QCOMPARE(download.fileName(), QStringLiteral("QSU_Update.bin"));
+
     // Without a name from the server, the default.
     server.serve(QStringLiteral("/plain"), package);
     download.setFileName(QString());

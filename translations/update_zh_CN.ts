@@ -249,85 +249,85 @@
         <translation>无法读取更新包：%1</translation>
     </message>
     <message>
-        <location filename="../src/update/PackageArchive.cpp" line="56"/>
-        <location filename="../src/update/PackageArchive.cpp" line="74"/>
+        <location filename="../src/update/PackageArchive.cpp" line="65"/>
+        <location filename="../src/update/PackageArchive.cpp" line="83"/>
         <source>The package holds an entry without a name.</source>
         <translation>更新包中有无名称的条目。</translation>
     </message>
     <message>
-        <location filename="../src/update/PackageArchive.cpp" line="61"/>
+        <location filename="../src/update/PackageArchive.cpp" line="70"/>
         <source>The package holds an absolute path: %1</source>
         <translation>更新包中含有绝对路径：%1</translation>
     </message>
     <message>
-        <location filename="../src/update/PackageArchive.cpp" line="67"/>
+        <location filename="../src/update/PackageArchive.cpp" line="76"/>
         <source>The package holds a path that leaves its folder: %1</source>
         <translation>更新包中含有超出其文件夹的路径：%1</translation>
     </message>
     <message>
-        <location filename="../src/update/PackageArchive.cpp" line="127"/>
+        <location filename="../src/update/PackageArchive.cpp" line="136"/>
         <source>The package holds too many entries.</source>
         <translation>更新包中的条目过多。</translation>
     </message>
     <message>
-        <location filename="../src/update/PackageArchive.cpp" line="133"/>
+        <location filename="../src/update/PackageArchive.cpp" line="142"/>
         <source>The package holds a hard link: %1</source>
         <translation>更新包中含有硬链接：%1</translation>
     </message>
     <message>
-        <location filename="../src/update/PackageArchive.cpp" line="147"/>
+        <location filename="../src/update/PackageArchive.cpp" line="153"/>
         <source>The package holds a link without a target: %1</source>
         <translation>更新包中含有无目标的链接：%1</translation>
     </message>
     <message>
-        <location filename="../src/update/PackageArchive.cpp" line="152"/>
+        <location filename="../src/update/PackageArchive.cpp" line="158"/>
         <source>The package holds a special file: %1</source>
         <translation>更新包中含有特殊文件：%1</translation>
     </message>
     <message>
-        <location filename="../src/update/PackageArchive.cpp" line="157"/>
+        <location filename="../src/update/PackageArchive.cpp" line="163"/>
         <source>The package is damaged: %1</source>
         <translation>更新包已损坏：%1</translation>
     </message>
     <message>
-        <location filename="../src/update/PackageArchive.cpp" line="159"/>
+        <location filename="../src/update/PackageArchive.cpp" line="165"/>
         <source>The package is empty.</source>
         <translation>更新包为空。</translation>
     </message>
     <message>
-        <location filename="../src/update/PackageArchive.cpp" line="167"/>
+        <location filename="../src/update/PackageArchive.cpp" line="173"/>
         <source>The package writes through a link: %1</source>
         <translation>更新包经由链接写入：%1</translation>
     </message>
     <message>
-        <location filename="../src/update/PackageArchive.cpp" line="170"/>
+        <location filename="../src/update/PackageArchive.cpp" line="176"/>
         <source>The package holds a link pointing outside its folder: %1 -&gt; %2</source>
         <translation>更新包中含有指向其文件夹之外的链接：%1 -&gt; %2</translation>
     </message>
     <message>
-        <location filename="../src/update/PackageArchive.cpp" line="202"/>
+        <location filename="../src/update/PackageArchive.cpp" line="208"/>
         <source>The folder %1 does not exist.</source>
         <translation>文件夹 %1 不存在。</translation>
     </message>
     <message>
-        <location filename="../src/update/PackageArchive.cpp" line="211"/>
+        <location filename="../src/update/PackageArchive.cpp" line="219"/>
         <source>The package changed while it was unpacked.</source>
         <translation>更新包在解压过程中被改动。</translation>
     </message>
     <message>
-        <location filename="../src/update/PackageArchive.cpp" line="219"/>
-        <location filename="../src/update/PackageArchive.cpp" line="233"/>
-        <location filename="../src/update/PackageArchive.cpp" line="238"/>
+        <location filename="../src/update/PackageArchive.cpp" line="227"/>
+        <location filename="../src/update/PackageArchive.cpp" line="241"/>
+        <location filename="../src/update/PackageArchive.cpp" line="246"/>
         <source>Cannot unpack %1: %2</source>
         <translation>无法解压 %1：%2</translation>
     </message>
     <message>
-        <location filename="../src/update/PackageArchive.cpp" line="229"/>
+        <location filename="../src/update/PackageArchive.cpp" line="237"/>
         <source>The package unpacks to more than %1 bytes.</source>
         <translation>更新包解压后超过 %1 字节。</translation>
     </message>
     <message>
-        <location filename="../src/update/PackageArchive.cpp" line="243"/>
+        <location filename="../src/update/PackageArchive.cpp" line="251"/>
         <source>Cannot finish unpacking: %1</source>
         <translation>无法完成解压：%1</translation>
     </message>
@@ -335,39 +335,44 @@
 <context>
     <name>PackageDownload</name>
     <message>
-        <location filename="../src/update/PackageDownload.cpp" line="69"/>
+        <location filename="../src/update/PackageDownload.cpp" line="72"/>
+        <source>A package without a SHA-256 checksum is only downloaded over https.</source>
+        <translation>没有 SHA-256 校验值的更新包只能通过 https 下载。</translation>
+    </message>
+    <message>
+        <location filename="../src/update/PackageDownload.cpp" line="76"/>
         <source>Cannot create the download folder %1.</source>
         <translation>无法创建下载文件夹 %1。</translation>
     </message>
     <message>
-        <location filename="../src/update/PackageDownload.cpp" line="104"/>
-        <location filename="../src/update/PackageDownload.cpp" line="116"/>
-        <location filename="../src/update/PackageDownload.cpp" line="142"/>
+        <location filename="../src/update/PackageDownload.cpp" line="111"/>
+        <location filename="../src/update/PackageDownload.cpp" line="123"/>
+        <location filename="../src/update/PackageDownload.cpp" line="149"/>
         <source>Cannot write %1: %2</source>
         <translation>无法写入 %1：%2</translation>
     </message>
     <message>
-        <location filename="../src/update/PackageDownload.cpp" line="111"/>
+        <location filename="../src/update/PackageDownload.cpp" line="118"/>
         <source>The package is larger than %1 bytes.</source>
         <translation>更新包大于 %1 字节。</translation>
     </message>
     <message>
-        <location filename="../src/update/PackageDownload.cpp" line="129"/>
+        <location filename="../src/update/PackageDownload.cpp" line="136"/>
         <source>The download failed: %1</source>
         <translation>下载失败：%1</translation>
     </message>
     <message>
-        <location filename="../src/update/PackageDownload.cpp" line="134"/>
+        <location filename="../src/update/PackageDownload.cpp" line="141"/>
         <source>The download ended after %1 of %2 bytes.</source>
         <translation>下载在 %2 字节中的 %1 字节处中断。</translation>
     </message>
     <message>
-        <location filename="../src/update/PackageDownload.cpp" line="149"/>
+        <location filename="../src/update/PackageDownload.cpp" line="156"/>
         <source>The package does not match its SHA-256 checksum and was deleted.</source>
         <translation>更新包与其 SHA-256 校验值不符，已删除。</translation>
     </message>
     <message>
-        <location filename="../src/update/PackageDownload.cpp" line="156"/>
+        <location filename="../src/update/PackageDownload.cpp" line="163"/>
         <source>Cannot move the package to %1.</source>
         <translation>无法将更新包移动到 %1。</translation>
     </message>
@@ -563,8 +568,8 @@ installation directory and replace the original marlo.dat3 with the marlo.dat3 f
     </message>
     <message>
         <location filename="../src/update/UpdaterDialog.cpp" line="179"/>
-        <source>The update server names no checksum: the package cannot be verified.</source>
-        <translation>更新服务器未给出校验值：无法验证更新包。</translation>
+        <source>The update server names no checksum: the package cannot be verified and is accepted over https only.</source>
+        <translation>更新服务器未给出校验值：无法验证更新包，且只接受通过 https 下载。</translation>
     </message>
     <message>
         <location filename="../src/update/UpdaterDialog.cpp" line="180"/>

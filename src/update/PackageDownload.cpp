@@ -66,6 +66,12 @@ void PackageDownload::start(const QUrl &url)
     m_verified = false;
     m_failed = false;
     m_hash.reset();
+    // Without a checksum only the transport vouches for the package: then it
+    // must be https (redirects never lead from https to http).
+    if (m_expectedSha256.isEmpty() && url.scheme().toLower() != QLatin1String("https")) {
+        fail(tr("A package without a SHA-256 checksum is only downloaded over https."));
+        return;
+    }
     if (!QDir().mkpath(m_directory)) {
         fail(tr("Cannot create the download folder %1.").arg(m_directory));
         return;

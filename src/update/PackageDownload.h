@@ -13,7 +13,8 @@ class QNetworkAccessManager;
 // final name only when the transfer ended complete and, when a SHA-256 is
 // expected, the digest matches. A transfer that stops part-way, is
 // cancelled or does not match leaves no file under the final name and no
-// ".part" file behind.
+// ".part" file behind. A package without an expected SHA-256 is fetched only
+// over https.
 class PackageDownload : public QObject
 {
     Q_OBJECT

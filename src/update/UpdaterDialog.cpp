@@ -176,7 +176,7 @@ void UpdaterDialog::setUpdateAvailable(bool available)
     const bool toDownload = m_openUrl.isEmpty() && m_downloaderEnabled;
     m_labelVerification->setVisible(toDownload);
     m_labelVerification->setText(m_sha256.isEmpty()
-                                     ? tr("The update server names no checksum: the package cannot be verified.")
+                                     ? tr("The update server names no checksum: the package cannot be verified and is accepted over https only.")
                                      : tr("The package will be verified against its SHA-256 checksum."));
     m_checkBoxUpdateDat->setVisible(toDownload);
     m_pushButtonUpdate->show();

@@ -288,12 +288,18 @@ void TestUpdateCore::downloadVerifiesHashAndNamesFile()
     // Without a name from the server, the default.
     server.serve(QStringLiteral("/plain"), package);
     download.setFileName(QString());
-    download.setExpectedSha256(QByteArray());
     download.start(QUrl(server.url(QStringLiteral("/plain"))));
     QVERIFY(finished.wait());
     QVERIFY(finished.last().first().toBool());
-    QVERIFY(!download.verified());
     QCOMPARE(QFileInfo(download.filePath()).fileName(), QStringLiteral("QSU_Update.bin"));
+
+    // Without a checksum, plain http is not enough: nothing is fetched.
+    download.setExpectedSha256(QByteArray());
+    download.start(QUrl(server.url(QStringLiteral("/plain"))));
+    QCOMPARE(finished.size(), 3);
+    QCOMPARE(finished.last().first().toBool(), false);
+    QVERIFY(finished.last().last().toString().contains(QStringLiteral("https")));
+    QCOMPARE(server.requests(QStringLiteral("/plain")), 1);
 }
 
 void TestUpdateCore::downloadRefusesMismatchAndCutOff_data()

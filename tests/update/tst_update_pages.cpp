@@ -146,7 +146,8 @@ void TestUpdatePages::mandatoryUpdateCannotBeDeclined()
 {
     HttpTestServer server;
     server.serve(QStringLiteral("/updates.json"), manifest(QStringLiteral("1.1.0"), server.url(QStringLiteral("/p.zip")),
-                                                           QStringLiteral(R"(, "mandatory-update": true)")));
+                                                           QStringLiteral(R"(, "mandatory-update": true, "sha256": "%1")")
+                                                               .arg(QString::fromLatin1(sha256Hex("p")))));
     Installation installation(server.url(QStringLiteral("/updates.json")));
     // Even a skipped version is offered when it is mandatory.
     writeIniValue(installation.settings(), QStringLiteral("/Update/skipVersion"), QStringLiteral("1.1.0"));

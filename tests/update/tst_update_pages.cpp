@@ -114,8 +114,12 @@ void TestUpdatePages::silentCheckShowsOnlyNewerUnskippedVersions()
         QVERIFY(dialog->newVersionLabel()->text().contains(latest));
         QVERIFY(dialog->textBrowser()->toPlainText().contains(QStringLiteral("the scope starts faster")));
         QVERIFY(dialog->skipButton()->isVisibleTo(dialog) && dialog->laterButton()->isVisibleTo(dialog));
+    } else if (latest == skipped) {
+        // Offered but skipped: the dialog stays hidden.
+        QVERIFY(dialog && !dialog->isVisible());
     } else {
-        QVERIFY(!dialog || !dialog->isVisible());
+        // Up to date: a silent check leaves nothing behind.
+        QVERIFY(!dialog);
     }
 }
 
@@ -136,10 +140,12 @@ void TestUpdatePages::automaticCheckOffMakesNoRequest()
     }
     QCOMPARE(server.totalRequests(), 1);
     QCOMPARE(readIniValue(installation.settings(), QStringLiteral("/Update/autoCheck")), QStringLiteral("0"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(window.findChildren<UpdaterDialog *>().isEmpty());
     QVERIFY(!startSilentUpdateCheck(&window, installation.settings()));
     QCoreApplication::processEvents();
     QCOMPARE(server.totalRequests(), 1);
-    QVERIFY(window.findChildren<UpdaterDialog *>().size() <= 1);
+    QVERIFY(window.findChildren<UpdaterDialog *>().isEmpty());
 }
 
 void TestUpdatePages::mandatoryUpdateCannotBeDeclined()

@@ -8,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -21,7 +20,7 @@
 
 UpdaterDialog::UpdaterDialog(QWidget *parent, const QString &settingsFile)
     : QDialog(parent), m_settingsFile(settingsFile.isEmpty() ? sysIniPath() : settingsFile),
-      m_moduleName(QCoreApplication::applicationName()), m_check(new UpdateCheck(this)), m_downloader(new Downloader(this))
+      m_check(new UpdateCheck(this)), m_downloader(new Downloader(this))
 {
     setObjectName(QStringLiteral("UpdaterDialog"));
     const UpdateSettings settings(m_settingsFile);

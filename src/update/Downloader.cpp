@@ -33,6 +33,7 @@ Downloader::Downloader(QWidget *parent)
     m_downloadLabel->setObjectName(QStringLiteral("downloadLabel"));
     m_timeLabel = new QLabel(this);
     m_timeLabel->setObjectName(QStringLiteral("timeLabel"));
+    m_timeLabel->setWordWrap(true);
     m_verificationLabel = new QLabel(this);
     m_verificationLabel->setObjectName(QStringLiteral("verificationLabel"));
     m_verificationLabel->setWordWrap(true);
@@ -82,8 +83,16 @@ void Downloader::setVersions(const QString &installed, const QString &latest)
     m_latestVersion = latest;
 }
 
+void Downloader::showFailure()
+{
+    m_iconLabel->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48));
+    m_progressBar->hide();
+}
+
 void Downloader::startDownload(const QUrl &url)
 {
+    m_iconLabel->setPixmap(style()->standardIcon(QStyle::SP_ArrowDown).pixmap(48, 48));
+    m_progressBar->show();
     m_url = url.toString();
     m_downloaded = false;
     m_progressBar->setValue(0);
@@ -148,9 +157,11 @@ void Downloader::finished(bool ok, const QString &message)
     m_stopButton->setText(tr("Close"));
     if (!ok) {
         qWarning().noquote() << "Update download:" << message;
+        showFailure();
         m_downloadLabel->setText(tr("The update was not downloaded."));
         m_timeLabel->setText(message);
         m_verificationLabel->clear();
+        adjustSize();
         return;
     }
     m_downloaded = true;
@@ -159,6 +170,7 @@ void Downloader::finished(bool ok, const QString &message)
     m_verificationLabel->setText(m_download->verified()
                                      ? tr("Verified: the package matches the SHA-256 checksum named by the update server.")
                                      : tr("Not verified: the update server names no checksum for this package."));
+    adjustSize();
     emit downloadFinished(m_url, m_download->filePath());
     installUpdate();
 }
@@ -183,8 +195,10 @@ void Downloader::installUpdate()
                              ? tr("In order to install the update, you may need to quit the application. This is a "
                                   "mandatory update, exiting now will close the application")
                              : tr("In order to install the update, you may need to quit the application.");
+    // The box covers the window: it repeats whether the package was verified.
     QMessageBox *box = askQuestion(tr("Updater"), QStringLiteral("<h3>") + text + QStringLiteral("</h3>"),
-                                   tr("Click \"OK\" to begin installing the update"));
+                                   m_verificationLabel->text() + QStringLiteral("\n\n")
+                                       + tr("Click \"OK\" to begin installing the update"));
     box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     box->setDefaultButton(QMessageBox::Ok);
     connect(box, &QMessageBox::finished, this, [this](int result) {
@@ -223,8 +237,10 @@ void Downloader::moveZipAndExtract()
     QString error;
     if (!PackageInstaller::install(request, &error)) {
         qWarning().noquote() << "Update not installed:" << error;
+        showFailure();
         m_downloadLabel->setText(tr("The update was not installed; the program is unchanged."));
         m_timeLabel->setText(error);
+        adjustSize();
         return;
     }
     const QString program = QDir(m_programDir).filePath(m_restartProgram);
@@ -240,6 +256,10 @@ void Downloader::moveZipAndExtract()
 void Downloader::cancelDownload()
 {
     if (!m_download->isRunning()) {
+        // A mandatory update that could not be installed ends the program
+        // as declining it does.
+        if (m_mandatoryUpdate)
+            emit quitRequested();
         close();
         return;
     }

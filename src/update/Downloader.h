@@ -66,6 +66,7 @@ public slots:
 private:
     void finished(bool ok, const QString &message);
     void changeLanguage();
+    void showFailure();
     QMessageBox *askQuestion(const QString &title, const QString &text, const QString &informative);
 
     PackageDownload *m_download;

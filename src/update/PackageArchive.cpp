@@ -48,6 +48,15 @@ QString entryPath(archive_entry *entry)
     return QString();
 }
 
+QString linkTarget(archive_entry *entry)
+{
+    if (const char *utf8 = archive_entry_symlink_utf8(entry))
+        return QString::fromUtf8(utf8);
+    if (const char *raw = archive_entry_symlink(entry))
+        return QFile::decodeName(raw);
+    return QString();
+}
+
 // The components of a relative entry path without "." and empty parts, or an
 // error when the path is not allowed.
 QStringList pathComponents(const QString &path, QString *error)
@@ -138,11 +147,8 @@ QString checkEntries(const QString &archivePath, QList<CheckedEntry> *entries)
         case AE_IFDIR:
             break;
         case AE_IFLNK: {
-            const char *target = archive_entry_symlink_utf8(entry);
-            if (!target)
-                target = archive_entry_symlink(entry);
             checked.isLink = true;
-            checked.linkTarget = QString::fromUtf8(target ? target : "");
+            checked.linkTarget = linkTarget(entry);
             if (checked.linkTarget.isEmpty())
                 return Texts::tr("The package holds a link without a target: %1").arg(path);
             links.insert(checked.path, checked.linkTarget);
@@ -207,7 +213,9 @@ bool unpackPackageArchive(const QString &archivePath, const QString &targetDir, 
     for (const CheckedEntry &checked : entries) {
         // The archive is read again in the same order as the check.
         if (archive_read_next_header(reader.get(), &entry) < ARCHIVE_WARN
-            || pathComponents(entryPath(entry), error).join(QLatin1Char('/')) != checked.path) {
+            || pathComponents(entryPath(entry), error).join(QLatin1Char('/')) != checked.path
+            || (archive_entry_filetype(entry) == AE_IFLNK) != checked.isLink || archive_entry_hardlink(entry)
+            || (checked.isLink && linkTarget(entry) != checked.linkTarget)) {
             *error = Texts::tr("The package changed while it was unpacked.");
             return false;
         }

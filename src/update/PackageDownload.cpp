@@ -27,7 +27,8 @@ void PackageDownload::setFileName(const QString &name)
     QString base = name;
     base.replace(QLatin1Char('\\'), QLatin1Char('/'));
     base = base.section(QLatin1Char('/'), -1).trimmed();
-    if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String(".."))
+    // Nor a hidden file.
+    if (base.isEmpty() || base.startsWith(QLatin1Char('.')))
         base = defaultFileName();
     m_fileName = base;
 }
@@ -65,6 +66,12 @@ void PackageDownload::start(const QUrl &url)
     m_verified = false;
     m_failed = false;
     m_hash.reset();
+    // Without a checksum only the transport vouches for the package: then it
+    // must be https (redirects never lead from https to http).
+    if (m_expectedSha256.isEmpty() && url.scheme().toLower() != QLatin1String("https")) {
+        fail(tr("A package without a SHA-256 checksum is only downloaded over https."));
+        return;
+    }
     if (!QDir().mkpath(m_directory)) {
         fail(tr("Cannot create the download folder %1.").arg(m_directory));
         return;

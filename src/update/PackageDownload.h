@@ -13,7 +13,8 @@ class QNetworkAccessManager;
 // final name only when the transfer ended complete and, when a SHA-256 is
 // expected, the digest matches. A transfer that stops part-way, is
 // cancelled or does not match leaves no file under the final name and no
-// ".part" file behind.
+// ".part" file behind. A package without an expected SHA-256 is fetched only
+// over https.
 class PackageDownload : public QObject
 {
     Q_OBJECT
@@ -24,7 +25,7 @@ public:
     void setDirectory(const QString &directory) { m_directory = directory; }
     QString directory() const { return m_directory; }
     // A name from the server or the address is reduced to its last part;
-    // an empty or dot name becomes "QSU_Update.bin".
+    // an empty name or one starting with a dot becomes "QSU_Update.bin".
     void setFileName(const QString &name);
     QString fileName() const { return m_fileName; }
     void setUserAgent(const QString &agent) { m_userAgent = agent; }

@@ -141,6 +141,10 @@ bool PackageInstaller::install(const InstallRequest &request, QString *error)
         *error = Texts::tr("The program folder %1 does not exist.").arg(programDir);
         return false;
     }
+    // Unpack folders left by an installation that was cut short (the program
+    // ended while unpacking) hold nothing anyone needs.
+    for (const QString &stale : QDir(programDir).entryList({QStringLiteral(".update-*")}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks))
+        QDir(programDir + QLatin1Char('/') + stale).removeRecursively();
     // Inside the program's folder, so that every move is a rename on one file system.
     QTemporaryDir staging(programDir + QStringLiteral("/.update-XXXXXX"));
     if (!staging.isValid()) {

@@ -32,7 +32,7 @@ void UpdateCheck::start()
     if (m_locations.isEmpty()) {
         Result result;
         result.message = tr("No update location is set.");
-        finish(result);
+        emit finished(result);
         return;
     }
     request(m_locations.first());
@@ -74,7 +74,7 @@ void UpdateCheck::onFinished()
     if (m_tooLarge) {
         result.outcome = Outcome::Refused;
         result.message = tr("The update manifest is too large.");
-        finish(result);
+        emit finished(result);
         return;
     }
     if (reply->error() != QNetworkReply::NoError) {
@@ -87,7 +87,7 @@ void UpdateCheck::onFinished()
         }
         result.outcome = Outcome::Unreachable;
         result.message = tr("The update server could not be reached: %1").arg(reply->errorString());
-        finish(result);
+        emit finished(result);
         return;
     }
 
@@ -95,7 +95,7 @@ void UpdateCheck::onFinished()
     if (!parsed.entry) {
         result.outcome = Outcome::Refused;
         result.message = parsed.error;
-        finish(result);
+        emit finished(result);
         return;
     }
     result.entry = *parsed.entry;
@@ -103,10 +103,5 @@ void UpdateCheck::onFinished()
     qDebug().noquote() << "moduleVersion =" << m_moduleVersion;
     result.outcome = isNewerVersion(result.entry.latestVersion, m_moduleVersion) ? Outcome::UpdateAvailable
                                                                                  : Outcome::UpToDate;
-    finish(result);
-}
-
-void UpdateCheck::finish(Result result)
-{
     emit finished(result);
 }

@@ -50,7 +50,6 @@ signals:
 private:
     void request(const QString &location);
     void onFinished();
-    void finish(Result result);
 
     QNetworkAccessManager *m_network;
     QPointer<QNetworkReply> m_reply;

@@ -8,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -21,7 +20,7 @@
 
 UpdaterDialog::UpdaterDialog(QWidget *parent, const QString &settingsFile)
     : QDialog(parent), m_settingsFile(settingsFile.isEmpty() ? sysIniPath() : settingsFile),
-      m_moduleName(QCoreApplication::applicationName()), m_check(new UpdateCheck(this)), m_downloader(new Downloader(this))
+      m_check(new UpdateCheck(this)), m_downloader(new Downloader(this))
 {
     setObjectName(QStringLiteral("UpdaterDialog"));
     const UpdateSettings settings(m_settingsFile);
@@ -176,7 +175,7 @@ void UpdaterDialog::setUpdateAvailable(bool available)
     const bool toDownload = m_openUrl.isEmpty() && m_downloaderEnabled;
     m_labelVerification->setVisible(toDownload);
     m_labelVerification->setText(m_sha256.isEmpty()
-                                     ? tr("The update server names no checksum: the package cannot be verified.")
+                                     ? tr("The update server names no checksum: the package cannot be verified and is accepted over https only.")
                                      : tr("The package will be verified against its SHA-256 checksum."));
     m_checkBoxUpdateDat->setVisible(toDownload);
     m_pushButtonUpdate->show();
@@ -190,8 +189,11 @@ void UpdaterDialog::setUpdateAvailable(bool available)
         return;
     }
     m_labelNewVersion->show();
-    if (isHidden())
+    if (isHidden()) {
+        // A mandatory update holds the whole program until it is installed.
+        setWindowModality(m_mandatoryUpdate ? Qt::ApplicationModal : Qt::NonModal);
         show();
+    }
 }
 
 void UpdaterDialog::on_pushButtonSkip_clicked()
@@ -227,6 +229,10 @@ void UpdaterDialog::on_pushButtonUpdate_clicked()
     m_downloader->setExpectedSha256(m_sha256);
     m_downloader->setVersions(m_moduleVersion, m_latestVersion);
     m_downloader->setUserAgentString(m_userAgent);
+    // In place of the dialog, which steps aside for it.
+    m_downloader->setWindowModality(m_mandatoryUpdate ? Qt::ApplicationModal : Qt::NonModal);
+    m_downloader->adjustSize();
+    m_downloader->move(frameGeometry().center() - m_downloader->rect().center());
     m_downloader->show();
     m_downloader->startDownload(QUrl(m_downloadUrl));
     hide();

@@ -46,7 +46,6 @@ signals:
 public slots:
     void checkForUpdates();
     void setUrl(const QString &url);
-    void setModuleName(const QString &name) { m_moduleName = name; }
     void setNotifyOnUpdate(bool notify) { m_notifyOnUpdate = notify; }
     void setNotifyOnFinish(bool notify) { m_notifyOnFinish = notify; }
     void setUserAgentString(const QString &agent) { m_check->setUserAgent(agent); m_userAgent = agent; }
@@ -73,7 +72,6 @@ private:
 
     QString m_settingsFile;
     QStringList m_locations;
-    QString m_moduleName;
     QString m_moduleVersion;
     QString m_skipVersion;
     QString m_userAgent;

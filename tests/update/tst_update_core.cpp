@@ -281,15 +281,25 @@ void TestUpdateCore::downloadVerifiesHashAndNamesFile()
     QCOMPARE(fileBytes(download.filePath()), package);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("evil.zip")});
 
+    // A hidden name is not taken.
+    download.setFileName(QStringLiteral("../.profile"));
+    QCOMPARE(download.fileName(), QStringLiteral("QSU_Update.bin"));
+
     // Without a name from the server, the default.
     server.serve(QStringLiteral("/plain"), package);
     download.setFileName(QString());
-    download.setExpectedSha256(QByteArray());
     download.start(QUrl(server.url(QStringLiteral("/plain"))));
     QVERIFY(finished.wait());
     QVERIFY(finished.last().first().toBool());
-    QVERIFY(!download.verified());
     QCOMPARE(QFileInfo(download.filePath()).fileName(), QStringLiteral("QSU_Update.bin"));
+
+    // Without a checksum, plain http is not enough: nothing is fetched.
+    download.setExpectedSha256(QByteArray());
+    download.start(QUrl(server.url(QStringLiteral("/plain"))));
+    QCOMPARE(finished.size(), 3);
+    QCOMPARE(finished.last().first().toBool(), false);
+    QVERIFY(finished.last().last().toString().contains(QStringLiteral("https")));
+    QCOMPARE(server.requests(QStringLiteral("/plain")), 1);
 }
 
 void TestUpdateCore::downloadRefusesMismatchAndCutOff_data()
@@ -337,6 +347,8 @@ void TestUpdateCore::installSwapsInNewFiles()
                            packageFile(QStringLiteral("sys/BasicOperation.ini"), "new table"),
                            packageFile(QStringLiteral("changelog/1.1.0.md"), "# 1.1.0"),
                            packageLink(QStringLiteral("changelog/latest.md"), "1.1.0.md")}));
+    // Left by an installation cut short.
+    writeFileBytes(program.path(QStringLiteral(".update-AbC123/marloservo3")), "half");
     InstallRequest request{zip, program.path(), QStringLiteral("1.0.0"), QStringLiteral("1.1.0"), false, QString()};
     QString error;
     QVERIFY2(PackageInstaller::install(request, &error), qPrintable(error));
@@ -416,7 +428,7 @@ void TestUpdateCore::installUndoesHalfDoneSwap()
     const QString zip = work.filePath(QStringLiteral("update.zip"));
     QVERIFY(writeZip(zip, {packageFile(QStringLiteral("marloservo3"), "new program", 0755),
                            packageFile(QStringLiteral("sys/BasicOperation.ini"), "new table"),
-                           packageFile(QStringLiteral("tools/helper"), "new helper")}));
+                           packageFile(QStringLiteral("tools/converter"), "new converter")}));
     const auto before = folderSnapshot(program.path());
     QString error;
     QVERIFY(!PackageInstaller::install({zip, program.path(), QStringLiteral("1.0.0"), QStringLiteral("1.1.0"), true, QString()},

@@ -114,8 +114,12 @@ void TestUpdatePages::silentCheckShowsOnlyNewerUnskippedVersions()
         QVERIFY(dialog->newVersionLabel()->text().contains(latest));
         QVERIFY(dialog->textBrowser()->toPlainText().contains(QStringLiteral("the scope starts faster")));
         QVERIFY(dialog->skipButton()->isVisibleTo(dialog) && dialog->laterButton()->isVisibleTo(dialog));
+    } else if (latest == skipped) {
+        // Offered but skipped: the dialog stays hidden.
+        QVERIFY(dialog && !dialog->isVisible());
     } else {
-        QVERIFY(!dialog || !dialog->isVisible());
+        // Up to date: a silent check leaves nothing behind.
+        QVERIFY(!dialog);
     }
 }
 
@@ -136,17 +140,20 @@ void TestUpdatePages::automaticCheckOffMakesNoRequest()
     }
     QCOMPARE(server.totalRequests(), 1);
     QCOMPARE(readIniValue(installation.settings(), QStringLiteral("/Update/autoCheck")), QStringLiteral("0"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(window.findChildren<UpdaterDialog *>().isEmpty());
     QVERIFY(!startSilentUpdateCheck(&window, installation.settings()));
     QCoreApplication::processEvents();
     QCOMPARE(server.totalRequests(), 1);
-    QVERIFY(window.findChildren<UpdaterDialog *>().size() <= 1);
+    QVERIFY(window.findChildren<UpdaterDialog *>().isEmpty());
 }
 
 void TestUpdatePages::mandatoryUpdateCannotBeDeclined()
 {
     HttpTestServer server;
     server.serve(QStringLiteral("/updates.json"), manifest(QStringLiteral("1.1.0"), server.url(QStringLiteral("/p.zip")),
-                                                           QStringLiteral(R"(, "mandatory-update": true)")));
+                                                           QStringLiteral(R"(, "mandatory-update": true, "sha256": "%1")")
+                                                               .arg(QString::fromLatin1(sha256Hex("p")))));
     Installation installation(server.url(QStringLiteral("/updates.json")));
     // Even a skipped version is offered when it is mandatory.
     writeIniValue(installation.settings(), QStringLiteral("/Update/skipVersion"), QStringLiteral("1.1.0"));
@@ -156,12 +163,26 @@ void TestUpdatePages::mandatoryUpdateCannotBeDeclined()
     QVERIFY(finished.wait());
     QVERIFY(dialog->isVisible());
     QVERIFY(dialog->isMandatoryUpdate());
+    QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
     QVERIFY(!dialog->skipButton()->isVisibleTo(dialog));
     QVERIFY(!dialog->laterButton()->isVisibleTo(dialog));
     QVERIFY(dialog->updateButton()->isVisibleTo(dialog));
     QTest::keyClick(dialog, Qt::Key_Escape);
     dialog->close();
     QVERIFY(dialog->isVisible());
+
+    // The package cannot be had (404): closing the download window ends the program.
+    QObject::disconnect(dialog, &UpdaterDialog::quitRequested, qApp, nullptr);
+    QSignalSpy quit(dialog.data(), &UpdaterDialog::quitRequested);
+    QTemporaryDir downloads;
+    dialog->setDownloadDir(downloads.path());
+    QSignalSpy downloadEnded(&dialog->downloader()->download(), &PackageDownload::finished);
+    dialog->updateButton()->click();
+    QCOMPARE(dialog->downloader()->windowModality(), Qt::ApplicationModal);
+    QVERIFY(downloadEnded.wait());
+    QCOMPARE(quit.count(), 0);
+    dialog->downloader()->stopButton()->click();
+    QCOMPARE(quit.count(), 1);
 }
 
 void TestUpdatePages::skipRemembersVersion()
@@ -213,6 +234,7 @@ void TestUpdatePages::updateInstallsVerifiedPackageAndRestarts()
     QTRY_VERIFY(visibleQuestion(downloader));
     QVERIFY(downloader->verificationLabel()->text().startsWith(QStringLiteral("Verified")));
     QCOMPARE(downloader->downloadLabel()->text(), QStringLiteral("Download complete!"));
+    QVERIFY(visibleQuestion(downloader)->informativeText().startsWith(QStringLiteral("Verified")));
     visibleQuestion(downloader)->button(QMessageBox::Ok)->click();
 
     QCOMPARE(quit.count(), 1);

@@ -4,6 +4,7 @@
 #include "ScopeFile.h"
 #include "ScopePlotWidget.h"
 #include "dictionary/Global.h"
+#include "views/ObjectPicker.h"
 #include "settings/IniSettings.h"
 #include "views/LinkStateWatch.h"
 #include "views/MyColorComboBox.h"
@@ -279,9 +280,15 @@ void ScopeWidget::buildUi()
             updateInfo();
         });
     }
-    // Choosing objects from the dictionary browser comes with that browser.
-    for (QPushButton *b : m_dictionary)
-        b->setEnabled(false);
+    // "…" beside a channel (and beside the trigger source) picks its object
+    // in the dictionary browser; strings cannot be recorded.
+    for (int i = 0; i <= kScopeChannels; ++i) {
+        connect(m_dictionary[i], &QPushButton::clicked, this, [this, i] {
+            const quint32 current = comboOd(i < kScopeChannels ? m_channelOd[i] : m_triggerSource);
+            if (const std::optional<quint32> od = ObjectPicker::choose(this, current, ObjectPicker::NoStrings))
+                addOD(*od, i + 1, QStringLiteral("ScopeWidget"));
+        });
+    }
 
     // Cursors, readings, statistics.
     const char *cursorNames[] = {"pushButton_x1", "pushButton_x2", "pushButton_y1", "pushButton_y2"};
@@ -622,6 +629,7 @@ void ScopeWidget::setRunning(bool running, bool reread)
     for (int c = 0; c < kScopeChannels; ++c) {
         m_channelBox[c]->setEnabled(!running);
         m_channelOd[c]->setEnabled(!running);
+        m_dictionary[c]->setEnabled(!running);
     }
     m_mode->setEnabled(!running);
     m_single->setEnabled(!running);

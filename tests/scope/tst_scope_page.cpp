@@ -9,6 +9,8 @@
 #include "ScopeWidget.h"
 #include "settings/IniSettings.h"
 #include "settings/MyLinguist.h"
+#include "views/DictionaryWidget.h"
+#include "views/ObjectPicker.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -274,6 +276,29 @@ private slots:
         page.addOD(kU8, 5, QStringLiteral("ScopeWidget")); // not in the trigger list yet
         QCOMPARE(page.setupFromFields().triggerOd, kU8);
         QVERIFY(page.setupFromFields().triggerEnabled);
+
+        // The "…" button of channel 2 opens the browser; the object chosen
+        // there becomes the channel's, a cancelled choice changes nothing.
+        auto *od2 = page.findChild<QComboBox *>(QStringLiteral("comboBoxScope_OD2"));
+        auto *pick2 = page.findChild<QPushButton *>(QStringLiteral("pushButtonAddOD2"));
+        QVERIFY(pick2->isEnabled());
+        bool picked = false;
+        QTimer::singleShot(0, this, [&picked] {
+            auto *picker = qobject_cast<ObjectPicker *>(QApplication::activeModalWidget());
+            if (!picker || !picker->browser()->showObject(kSpeed))
+                return;
+            picker->browser()->choose();
+            picked = true;
+        });
+        pick2->click();
+        QVERIFY(picked);
+        QCOMPARE(od2->currentData().toUInt(), kSpeed);
+        QTimer::singleShot(0, this, [] {
+            if (auto *picker = qobject_cast<ObjectPicker *>(QApplication::activeModalWidget()))
+                picker->reject();
+        });
+        pick2->click();
+        QCOMPARE(od2->currentData().toUInt(), kSpeed);
     }
 
     // The page speaks Chinese when the language switches, and back.

@@ -91,6 +91,7 @@ void ProgramDownload::start(Link &link)
 {
     m_step = 0;
     m_pos = 0;
+    m_reportedPercent = -1;
     link.sendRequest(kProgramCrc, kCmdRead, 0);
 }
 
@@ -162,7 +163,11 @@ void ProgramDownload::sendNextSegment(Link &link)
         m_step = 4;
     }
     m_pos = segment.nextPos;
-    reportProgress(segment.progress, segment.last ? m_image.size() : m_pos);
+    // A report per percent, not per segment: each one wakes the receiver's thread.
+    if (segment.progress != m_reportedPercent || segment.last) {
+        m_reportedPercent = segment.progress;
+        reportProgress(segment.progress, segment.last ? m_image.size() : m_pos);
+    }
     link.sendRequest(segment.frameOd(), segment.command(), segment.frameData());
 }
 

@@ -115,6 +115,7 @@ public:
 private:
     void sendNextSegment(Link &link);
     int m_pos = 0;
+    int m_reportedPercent = -1;
 };
 
 // The serial bootloader's text dialogue (RS232): "hi", the jump into the

@@ -1,0 +1,234 @@
+// Firmware download speed against the drive simulator, over RS485 on a
+// pseudo-terminal and over the virtual CAN bus: bytes per second of the
+// segment phase next to 7 bytes per request/reply round trip measured on the
+// same link in the same run (the most a download of one segment per round
+// trip can reach), the CPU time this program spends meanwhile (percent of
+// one core), and whether the image arrived intact. The round trip is
+// measured just before and just after the download and averaged; on a busy
+// machine run it a few times.
+//
+//   bench_firmware [--kib N] [--round-trips N]
+#include "comm/CANopenProtocol.h"
+#include "comm/CanBusThread.h"
+#include "comm/RS232Protocol.h"
+#include "dictionary/Global.h"
+#include "firmware/FirmwareDownload.h"
+#include "firmware/FirmwareFile.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+// Reads one object again and again, each reply asking for the next, in the
+// download's receive state (no frame spacing): the link's round trip.
+class RoundTrips : public DriveTransfer
+{
+public:
+    explicit RoundTrips(int count) : m_left(count) {}
+    int receiveState() const override { return 4; }
+    void start(Link &link) override { link.sendRequest(0x606300, 0x40, 0); }
+    void handleReply(const Reply &, Link &link) override
+    {
+        if (--m_left > 0)
+            link.sendRequest(0x606300, 0x40, 0);
+        else
+            link.finishTransfer();
+    }
+
+private:
+    int m_left;
+};
+
+bool startSim(QProcess &sim, const QStringList &args)
+{
+    sim.start(QStringLiteral(MARLO_STAGE_DIR "/marlo-drive-sim"), args);
+    QByteArray out;
+    QElapsedTimer wait;
+    wait.start();
+    while (!out.contains("ready") && wait.elapsed() < 20000 && sim.state() != QProcess::NotRunning) {
+        sim.waitForReadyRead(200);
+        out += sim.readAllStandardOutput();
+    }
+    if (!out.contains("ready"))
+        std::fprintf(stderr, "simulator did not start: %s\n", sim.readAllStandardError().constData());
+    return out.contains("ready");
+}
+
+void stopSim(QProcess &sim)
+{
+    sim.terminate();
+    if (!sim.waitForFinished(3000))
+        sim.kill();
+    sim.waitForFinished(3000);
+}
+
+// Microseconds per round trip over n reads.
+double measureRoundTrip(PollingProtocol *protocol, int n)
+{
+    QEventLoop loop;
+    QObject::connect(protocol, &PollingProtocol::sigTransferFinished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    // A frame lost on the way (the virtual bus may drop a new client's first
+    // one) is asked for again, as the download's silence check would.
+    Global *g = Global::getInstance();
+    g->replySeen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &loop, [g, protocol] {
+        if (!g->replySeen.exchange(false))
+            protocol->resendLastRequest();
+    });
+    watch.start(200);
+    QElapsedTimer t;
+    t.start();
+    protocol->runTransfer(std::make_shared<RoundTrips>(n));
+    loop.exec();
+    return t.nsecsElapsed() / 1e3 / n;
+}
+
+struct Result
+{
+    double rttUs = 0;
+    double bytesPerSecond = 0;
+    double cpuPercent = 0;
+    bool intact = false;
+    bool finished = false;
+};
+
+Result runDownload(PollingProtocol *protocol, const FirmwareFile &file, const QString &outPath, int roundTrips)
+{
+    Result r;
+    Global *g = Global::getInstance();
+    g->connectState = 1;
+    g->commState = 0;
+    r.rttUs = measureRoundTrip(protocol, roundTrips);
+
+    FirmwareDownload download(protocol);
+    download.setVerifyDelay(300);
+    QEventLoop loop;
+    QElapsedTimer segments;
+    double cpuStart = 0;
+    double seconds = 0;
+    double cpu = 0;
+    QObject::connect(&download, &FirmwareDownload::sigRate, &loop, [&](qint64 sent, qint64, double, double) {
+        if (sent > 0 && !segments.isValid()) {
+            segments.start();
+            cpuStart = cpuSeconds();
+        }
+    });
+    QObject::connect(&download, &FirmwareDownload::sigDownloadEnded, &loop, [&](bool ok) {
+        seconds = segments.isValid() ? segments.nsecsElapsed() / 1e9 : 0;
+        cpu = cpuSeconds() - cpuStart;
+        r.finished = ok;
+    });
+    QObject::connect(&download, &FirmwareDownload::sigFinished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+    download.start(file);
+    loop.exec();
+    if (seconds > 0) {
+        r.bytesPerSecond = file.image().size() / seconds;
+        r.cpuPercent = cpu / seconds * 100;
+    }
+    // The machine's load changes while the download runs: the round trip
+    // it is held against is the mean of one measured before and one after.
+    r.rttUs = (r.rttUs + measureRoundTrip(protocol, roundTrips)) / 2;
+    QFile out(outPath);
+    r.intact = out.open(QIODevice::ReadOnly) && out.readAll() == file.image();
+    return r;
+}
+
+void print(const char *link, const Result &r)
+{
+    const double reference = r.rttUs > 0 ? 7.0 / (r.rttUs / 1e6) : 0;
+    std::printf("%-22s %10.1f %14.0f %14.0f %8.1f %% %8.1f %%  %s\n", link, r.rttUs, reference, r.bytesPerSecond,
+                reference > 0 ? r.bytesPerSecond / reference * 100 : 0, r.cpuPercent,
+                !r.finished ? "download failed" : r.intact ? "image intact" : "IMAGE DIFFERS");
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    int kib = 256;
+    int roundTrips = 2000;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args.at(i) == QLatin1String("--kib"))
+            kib = args.at(i + 1).toInt();
+        else if (args.at(i) == QLatin1String("--round-trips"))
+            roundTrips = args.at(i + 1).toInt();
+    }
+    // The virtual bus on a port of its own, away from other programs using it.
+    const QString bus = QStringLiteral("tcp://127.0.0.1:%1/can0").arg(38000 + QCoreApplication::applicationPid() % 1000);
+    qputenv("MARLO_SOCKETCAN_PLUGIN", "virtualcan");
+    qInstallMessageHandler(quiet);
+
+    QTemporaryDir dir;
+    const QString db = QStringLiteral(MARLO_STAGE_DIR "/marlo.dat3");
+    Global *g = Global::getInstance();
+    g->setDatFilePath(db);
+    if (!g->loadODDatabase()) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(db));
+        return 1;
+    }
+    // An image line of kib KiB: hexadecimal text of a program carrying its version.
+    QByteArray program = "SWVER:BENCH\0";
+    while (program.size() * 2 < kib * 1024)
+        program.append(static_cast<char>(program.size() * 37 & 0xFF));
+    FirmwareFile file;
+    file.parse("This is MARLO firmware.00000000.Bench\n" + program.toHex().left(kib * 1024 - 1) + "\n");
+
+    std::printf("firmware download of %d KiB (%lld bytes)\n", kib, static_cast<long long>(file.image().size()));
+    std::printf("%-22s %10s %14s %14s %10s %10s\n", "link", "RTT us", "7 B/RTT B/s", "download B/s", "of 7B/RTT", "CPU");
+
+    {
+        const QString port = dir.filePath(QStringLiteral("ttyBench"));
+        const QString out = dir.filePath(QStringLiteral("serial.bin"));
+        QProcess sim;
+        if (!startSim(sim, {QStringLiteral("--serial"), port, QStringLiteral("--db"), db, QStringLiteral("--firmware-out"), out,
+                            QStringLiteral("--reboot-ms"), QStringLiteral("100")}))
+            return 1;
+        RS232Protocol *protocol = RS232Protocol::getInstance();
+        g->connectionType = 1;
+        if (!protocol->openPort(port, 115200)) {
+            std::fprintf(stderr, "cannot open %s\n", qPrintable(port));
+            return 1;
+        }
+        print("RS485 (pty)", runDownload(protocol, file, out, roundTrips));
+        g->connectState = 2;
+        protocol->closePort();
+        stopSim(sim);
+    }
+    {
+        const QString out = dir.filePath(QStringLiteral("can.bin"));
+        QProcess sim;
+        if (!startSim(sim, {QStringLiteral("--can"), QStringLiteral("virtualcan:") + bus, QStringLiteral("--db"), db,
+                            QStringLiteral("--firmware-out"), out, QStringLiteral("--reboot-ms"), QStringLiteral("100")}))
+            return 1;
+        g->connectionType = 4;
+        SocketCanThread *adapter = SocketCanThread::getInstance();
+        if (!adapter->open(bus, 500000)) {
+            std::fprintf(stderr, "cannot join the virtual bus %s\n", qPrintable(bus));
+            return 1;
+        }
+        print("CAN (virtualcan)", runDownload(CANopenProtocol::getInstance(), file, out, roundTrips));
+        g->connectState = 2;
+        adapter->close();
+        stopSim(sim);
+    }
+    return 0;
+}

@@ -8,6 +8,7 @@
 #include "comm/CommDialog.h"
 #include "firmware/DownloadWidget.h"
 #include "settings/IniSettings.h"
+#include "settings/MyLinguist.h"
 
 #include <QLineEdit>
 #include <QProgressBar>
@@ -74,6 +75,21 @@ private slots:
         writeIniValue(sysIniPath(), QStringLiteral("/Firmware/firmwareFilePath"), path + QStringLiteral(".bin"));
         DownloadWidget other;
         QVERIFY(!button(other.panel(), "pushButtonDownLoad")->isEnabled());
+    }
+
+    // The panel's texts and the download's messages in Chinese and back.
+    void bothLanguages()
+    {
+        Global::getInstance()->connectionType = 1;
+        MyLinguist::getInstance()->setCurrentLanguage(QStringLiteral("Chinese"));
+        DownloadWidget page;
+        QCOMPARE(button(page.panel(), "pushButtonLoadFile")->text(), QStringLiteral("加载文件"));
+        QCOMPARE(button(page.panel(), "pushButtonDownLoad")->text(), QStringLiteral("下载"));
+        page.panel()->download().start(FirmwareFile()); // no file: a warning in the log
+        QVERIFY2(logText(page.panel()).contains(QStringLiteral("警告: 请先加载固件！")), qPrintable(logText(page.panel())));
+        MyLinguist::getInstance()->setCurrentLanguage(QStringLiteral("English"));
+        page.changeLanguage();
+        QCOMPARE(button(page.panel(), "pushButtonLoadFile")->text(), QStringLiteral("Load File"));
     }
 
     void downloadFromThePage_data()

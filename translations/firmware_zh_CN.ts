@@ -25,17 +25,17 @@
     </message>
     <message>
         <location filename="../src/firmware/DownloadWidget.cpp" line="134"/>
-        <location filename="../src/firmware/DownloadWidget.cpp" line="247"/>
-        <location filename="../src/firmware/DownloadWidget.cpp" line="253"/>
-        <location filename="../src/firmware/DownloadWidget.cpp" line="283"/>
+        <location filename="../src/firmware/DownloadWidget.cpp" line="251"/>
+        <location filename="../src/firmware/DownloadWidget.cpp" line="257"/>
+        <location filename="../src/firmware/DownloadWidget.cpp" line="287"/>
         <source>Stop</source>
         <translation>停止</translation>
     </message>
     <message>
         <location filename="../src/firmware/DownloadWidget.cpp" line="134"/>
-        <location filename="../src/firmware/DownloadWidget.cpp" line="247"/>
-        <location filename="../src/firmware/DownloadWidget.cpp" line="253"/>
-        <location filename="../src/firmware/DownloadWidget.cpp" line="283"/>
+        <location filename="../src/firmware/DownloadWidget.cpp" line="251"/>
+        <location filename="../src/firmware/DownloadWidget.cpp" line="257"/>
+        <location filename="../src/firmware/DownloadWidget.cpp" line="287"/>
         <source>Download</source>
         <translation>下载</translation>
     </message>
@@ -69,11 +69,10 @@
         <location filename="../src/firmware/DownloadWidget.cpp" line="176"/>
         <location filename="../src/firmware/DownloadWidget.cpp" line="208"/>
         <location filename="../src/firmware/DownloadWidget.cpp" line="212"/>
-        <location filename="../src/firmware/DownloadWidget.cpp" line="224"/>
-        <location filename="../src/firmware/DownloadWidget.cpp" line="232"/>
-        <location filename="../src/firmware/DownloadWidget.cpp" line="264"/>
-        <location filename="../src/firmware/DownloadWidget.cpp" line="275"/>
-        <location filename="../src/firmware/DownloadWidget.cpp" line="321"/>
+        <location filename="../src/firmware/DownloadWidget.cpp" line="237"/>
+        <location filename="../src/firmware/DownloadWidget.cpp" line="268"/>
+        <location filename="../src/firmware/DownloadWidget.cpp" line="279"/>
+        <location filename="../src/firmware/DownloadWidget.cpp" line="325"/>
         <source>Warning</source>
         <translation>警告</translation>
     </message>
@@ -98,19 +97,25 @@
         <translation>请先连接驱动器！</translation>
     </message>
     <message>
-        <location filename="../src/firmware/DownloadWidget.cpp" line="224"/>
+        <location filename="../src/firmware/DownloadWidget.cpp" line="225"/>
         <source>The drive did not give its software version.</source>
         <translation>驱动器未返回软件版本。</translation>
     </message>
     <message>
-        <location filename="../src/firmware/DownloadWidget.cpp" line="229"/>
-        <location filename="../src/firmware/DownloadWidget.cpp" line="236"/>
-        <location filename="../src/firmware/DownloadWidget.cpp" line="267"/>
+        <location filename="../src/firmware/DownloadWidget.cpp" line="225"/>
+        <location filename="../src/firmware/DownloadWidget.cpp" line="230"/>
+        <location filename="../src/firmware/DownloadWidget.cpp" line="240"/>
+        <location filename="../src/firmware/DownloadWidget.cpp" line="271"/>
         <source>Information</source>
         <translation>信息</translation>
     </message>
     <message>
-        <location filename="../src/firmware/DownloadWidget.cpp" line="229"/>
+        <location filename="../src/firmware/DownloadWidget.cpp" line="226"/>
+        <source>The drive did not give its software version: it cannot be told whether the firmware &quot;%1&quot; fits. Download it anyway?</source>
+        <translation>驱动器未返回软件版本：无法判断固件“%1”是否匹配。仍要下载吗？</translation>
+    </message>
+    <message>
+        <location filename="../src/firmware/DownloadWidget.cpp" line="231"/>
         <source>Drive software version: %1; firmware in the file: %2.</source>
         <translation>驱动器软件版本：%1；文件中的固件：%2。</translation>
     </message>
@@ -120,32 +125,32 @@
         <translation>固件“%1”与所连接的驱动器（%2）不匹配。仍要下载吗？</translation>
     </message>
     <message>
-        <location filename="../src/firmware/DownloadWidget.cpp" line="236"/>
+        <location filename="../src/firmware/DownloadWidget.cpp" line="240"/>
         <source>Download stopped!</source>
         <translation>下载已停止！</translation>
     </message>
     <message>
-        <location filename="../src/firmware/DownloadWidget.cpp" line="261"/>
+        <location filename="../src/firmware/DownloadWidget.cpp" line="265"/>
         <source>Download Status</source>
         <translation>下载状态</translation>
     </message>
     <message>
-        <location filename="../src/firmware/DownloadWidget.cpp" line="293"/>
+        <location filename="../src/firmware/DownloadWidget.cpp" line="297"/>
         <source>%1 of %2 bytes</source>
         <translation>%1 / %2 字节</translation>
     </message>
     <message>
-        <location filename="../src/firmware/DownloadWidget.cpp" line="295"/>
+        <location filename="../src/firmware/DownloadWidget.cpp" line="299"/>
         <source>%1 bytes/s</source>
         <translation>%1 字节/秒</translation>
     </message>
     <message>
-        <location filename="../src/firmware/DownloadWidget.cpp" line="297"/>
+        <location filename="../src/firmware/DownloadWidget.cpp" line="301"/>
         <source>%1 s left</source>
         <translation>剩余 %1 秒</translation>
     </message>
     <message>
-        <location filename="../src/firmware/DownloadWidget.cpp" line="321"/>
+        <location filename="../src/firmware/DownloadWidget.cpp" line="325"/>
         <source>The connection closed during the download.</source>
         <translation>下载过程中连接已关闭。</translation>
     </message>
@@ -158,22 +163,22 @@
         <translation>firmware 需要一个文件（FILE）</translation>
     </message>
     <message>
-        <location filename="../src/cli/FirmwareCommand.cpp" line="108"/>
-        <source>the drive does not answer: no software version read</source>
-        <translation>驱动器无应答：未读到软件版本</translation>
+        <location filename="../src/cli/FirmwareCommand.cpp" line="109"/>
+        <source>the drive gives no software version; give --yes to load the file anyway</source>
+        <translation>驱动器未返回软件版本；如仍要加载该文件，请加 --yes</translation>
     </message>
     <message>
-        <location filename="../src/cli/FirmwareCommand.cpp" line="112"/>
+        <location filename="../src/cli/FirmwareCommand.cpp" line="113"/>
         <source>drive: %1</source>
         <translation>驱动器：%1</translation>
     </message>
     <message>
-        <location filename="../src/cli/FirmwareCommand.cpp" line="113"/>
+        <location filename="../src/cli/FirmwareCommand.cpp" line="114"/>
         <source>file: %1 (firmware %2, %3 bytes)</source>
         <translation>文件：%1（固件 %2，%3 字节）</translation>
     </message>
     <message>
-        <location filename="../src/cli/FirmwareCommand.cpp" line="115"/>
+        <location filename="../src/cli/FirmwareCommand.cpp" line="117"/>
         <source>firmware %1 does not fit the drive (%2); give --yes to load it anyway</source>
         <translation>固件 %1 与驱动器（%2）不匹配；如仍要加载，请加 --yes</translation>
     </message>
@@ -223,47 +228,47 @@
     </message>
     <message>
         <location filename="../src/firmware/DownloadConnectionChecker.cpp" line="78"/>
-        <location filename="../src/firmware/FirmwareDownload.cpp" line="181"/>
+        <location filename="../src/firmware/FirmwareDownload.cpp" line="183"/>
         <source>Unknown error during download! Please Check Connection!</source>
         <translation>下载过程中发生未知错误！请检查连接！</translation>
     </message>
     <message>
-        <location filename="../src/firmware/FirmwareDownload.cpp" line="75"/>
+        <location filename="../src/firmware/FirmwareDownload.cpp" line="76"/>
         <source>You should load firmware first!</source>
         <translation>请先加载固件！</translation>
     </message>
     <message>
-        <location filename="../src/firmware/FirmwareDownload.cpp" line="79"/>
+        <location filename="../src/firmware/FirmwareDownload.cpp" line="80"/>
         <source>You should connect to driver first!</source>
         <translation>请先连接驱动器！</translation>
     </message>
     <message>
-        <location filename="../src/firmware/FirmwareDownload.cpp" line="120"/>
+        <location filename="../src/firmware/FirmwareDownload.cpp" line="121"/>
         <source>Download stopped!</source>
         <translation>下载已停止！</translation>
     </message>
     <message>
-        <location filename="../src/firmware/FirmwareDownload.cpp" line="246"/>
+        <location filename="../src/firmware/FirmwareDownload.cpp" line="255"/>
         <source>The drive did not give its software version after the download.</source>
         <translation>下载后驱动器未返回软件版本。</translation>
     </message>
     <message>
-        <location filename="../src/firmware/FirmwareDownload.cpp" line="251"/>
+        <location filename="../src/firmware/FirmwareDownload.cpp" line="260"/>
         <source>The drive now runs the new firmware: %1.</source>
         <translation>驱动器现在运行新固件：%1。</translation>
     </message>
     <message>
-        <location filename="../src/firmware/FirmwareDownload.cpp" line="254"/>
+        <location filename="../src/firmware/FirmwareDownload.cpp" line="263"/>
         <source>The drive reports %1, not the version of the image (%2): it does not run the new firmware.</source>
         <translation>驱动器报告 %1，而不是镜像的版本（%2）：驱动器没有运行新固件。</translation>
     </message>
     <message>
-        <location filename="../src/firmware/FirmwareDownload.cpp" line="258"/>
+        <location filename="../src/firmware/FirmwareDownload.cpp" line="267"/>
         <source>The drive still reports %1; the image names no version to compare.</source>
         <translation>驱动器仍报告 %1；镜像未注明可比较的版本。</translation>
     </message>
     <message>
-        <location filename="../src/firmware/FirmwareDownload.cpp" line="260"/>
+        <location filename="../src/firmware/FirmwareDownload.cpp" line="269"/>
         <source>The drive now reports software version %1.</source>
         <translation>驱动器现在报告软件版本 %1。</translation>
     </message>

@@ -104,14 +104,16 @@ int runFirmware(const CliOptions &options)
 
     int status = ExitOk;
     download.readDriveVersion();
-    if (loop.exec() != 1) {
-        printLine(stderr, QCoreApplication::translate("FirmwareCommand", "the drive does not answer: no software version read"));
-        status = ExitLinkLost;
+    const bool versionRead = loop.exec() == 1;
+    if (!versionRead && !options.flags.contains(QStringLiteral("--yes"))) {
+        printLine(stderr, QCoreApplication::translate("FirmwareCommand", "the drive gives no software version; give --yes to load the file anyway"));
+        status = download.versionReadWasSilent() ? ExitLinkLost : ExitRefused;
     } else {
-        const QString version = download.versionBefore();
+        const QString version = versionRead ? download.versionBefore() : QStringLiteral("?");
         printLine(stdout, QCoreApplication::translate("FirmwareCommand", "drive: %1").arg(version));
         printLine(stdout, QCoreApplication::translate("FirmwareCommand", "file: %1 (firmware %2, %3 bytes)").arg(file.path(), file.firmwareName()).arg(file.image().size()));
-        if (!FirmwareFile::fitsDrive(file.firmwareName(), version) && !options.flags.contains(QStringLiteral("--yes"))) {
+        if (versionRead && !FirmwareFile::fitsDrive(file.firmwareName(), version)
+            && !options.flags.contains(QStringLiteral("--yes"))) {
             printLine(stderr, QCoreApplication::translate("FirmwareCommand", "firmware %1 does not fit the drive (%2); give --yes to load it anyway")
                                   .arg(file.firmwareName(), version));
             status = ExitBadInput;

@@ -3,17 +3,18 @@
 // segment phase next to 7 bytes per request/reply round trip measured on the
 // same link in the same run (the most a download of one segment per round
 // trip can reach), the CPU time this program spends meanwhile (percent of
-// one core), and whether the image arrived intact. The round trip is
-// measured just before and just after the download and averaged; on a busy
-// machine run it a few times.
+// one core), and whether the image arrived intact (the simulator's
+// --firmware-out). The round trip is that of the bare segmented download
+// of the same image (runRounds). The figures move with the machine's load.
 //
-//   bench_firmware [--kib N] [--round-trips N]
+//   bench_firmware [--kib N] [--rounds N]
 #include "comm/CANopenProtocol.h"
 #include "comm/CanBusThread.h"
 #include "comm/RS232Protocol.h"
 #include "dictionary/Global.h"
 #include "firmware/FirmwareDownload.h"
 #include "firmware/FirmwareFile.h"
+#include "firmware/DownloadSegment.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,6 +23,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -33,26 +35,6 @@ double cpuSeconds()
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
-// Reads one object again and again, each reply asking for the next, in the
-// download's receive state (no frame spacing): the link's round trip.
-class RoundTrips : public DriveTransfer
-{
-public:
-    explicit RoundTrips(int count) : m_left(count) {}
-    int receiveState() const override { return 4; }
-    void start(Link &link) override { link.sendRequest(0x606300, 0x40, 0); }
-    void handleReply(const Reply &, Link &link) override
-    {
-        if (--m_left > 0)
-            link.sendRequest(0x606300, 0x40, 0);
-        else
-            link.finishTransfer();
-    }
-
-private:
-    int m_left;
-};
 
 bool startSim(QProcess &sim, const QStringList &args)
 {
@@ -77,12 +59,42 @@ void stopSim(QProcess &sim)
     sim.waitForFinished(3000);
 }
 
-// Microseconds per round trip over n reads.
-double measureRoundTrip(PollingProtocol *protocol, int n)
+// The bare exchange of a segmented download: initiate, then each segment as
+// soon as the previous one is acknowledged; no steps before it, no progress
+// reports. Its round trips are what the firmware download is held against.
+class BareSegments : public DriveTransfer
+{
+public:
+    explicit BareSegments(QByteArray image) : m_image(std::move(image)) {}
+    int receiveState() const override { return 4; }
+    void start(Link &link) override { link.sendRequest(0x1F5001, 0x20, 0); }
+    void handleReply(const Reply &reply, Link &link) override
+    {
+        ++m_roundTrips;
+        if (!reply.ok || m_done) {
+            link.finishTransfer();
+            return;
+        }
+        const DownloadSegment segment = DownloadSegment::at(m_image, m_pos);
+        m_pos = segment.nextPos;
+        m_done = segment.last;
+        link.sendRequest(segment.frameOd(), segment.command(), segment.frameData());
+    }
+    int roundTrips() const { return m_roundTrips; }
+
+private:
+    QByteArray m_image;
+    int m_pos = 0;
+    int m_roundTrips = 0;
+    bool m_done = false;
+};
+
+// Microseconds per request/reply round trip of the bare segmented download.
+double measureRoundTrip(PollingProtocol *protocol, const QByteArray &image)
 {
     QEventLoop loop;
     QObject::connect(protocol, &PollingProtocol::sigTransferFinished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
     // A frame lost on the way (the virtual bus may drop a new client's first
     // one) is asked for again, as the download's silence check would.
     Global *g = Global::getInstance();
@@ -92,12 +104,13 @@ double measureRoundTrip(PollingProtocol *protocol, int n)
         if (!g->replySeen.exchange(false))
             protocol->resendLastRequest();
     });
-    watch.start(200);
+    watch.start(500);
+    const auto bare = std::make_shared<BareSegments>(image);
     QElapsedTimer t;
     t.start();
-    protocol->runTransfer(std::make_shared<RoundTrips>(n));
+    protocol->runTransfer(bare);
     loop.exec();
-    return t.nsecsElapsed() / 1e3 / n;
+    return bare->roundTrips() > 0 ? t.nsecsElapsed() / 1e3 / bare->roundTrips() : 0;
 }
 
 struct Result
@@ -109,13 +122,13 @@ struct Result
     bool finished = false;
 };
 
-Result runDownload(PollingProtocol *protocol, const FirmwareFile &file, const QString &outPath, int roundTrips)
+Result downloadOnce(PollingProtocol *protocol, const FirmwareFile &file, const QString &outPath)
 {
     Result r;
     Global *g = Global::getInstance();
     g->connectState = 1;
     g->commState = 0;
-    r.rttUs = measureRoundTrip(protocol, roundTrips);
+    QFile::remove(outPath);
 
     FirmwareDownload download(protocol);
     download.setVerifyDelay(300);
@@ -143,20 +156,41 @@ Result runDownload(PollingProtocol *protocol, const FirmwareFile &file, const QS
         r.bytesPerSecond = file.image().size() / seconds;
         r.cpuPercent = cpu / seconds * 100;
     }
-    // The machine's load changes while the download runs: the round trip
-    // it is held against is the mean of one measured before and one after.
-    r.rttUs = (r.rttUs + measureRoundTrip(protocol, roundTrips)) / 2;
     QFile out(outPath);
     r.intact = out.open(QIODevice::ReadOnly) && out.readAll() == file.image();
     return r;
 }
 
-void print(const char *link, const Result &r)
+double ratio(const Result &r)
 {
     const double reference = r.rttUs > 0 ? 7.0 / (r.rttUs / 1e6) : 0;
-    std::printf("%-22s %10.1f %14.0f %14.0f %8.1f %% %8.1f %%  %s\n", link, r.rttUs, reference, r.bytesPerSecond,
-                reference > 0 ? r.bytesPerSecond / reference * 100 : 0, r.cpuPercent,
+    return reference > 0 ? r.bytesPerSecond / reference * 100 : 0;
+}
+
+void print(const QString &link, const Result &r)
+{
+    const double reference = r.rttUs > 0 ? 7.0 / (r.rttUs / 1e6) : 0;
+    std::printf("%-22s %10.1f %14.0f %14.0f %8.1f %% %8.1f %%  %s\n", qPrintable(link), r.rttUs, reference,
+                r.bytesPerSecond, ratio(r), r.cpuPercent,
                 !r.finished ? "download failed" : r.intact ? "image intact" : "IMAGE DIFFERS");
+}
+
+// Rounds of bare exchange, download, bare exchange: each download is held
+// against the mean round trip just before and after it, so that a change of
+// the machine's load between them counts less. Prints each round and the
+// median ratio.
+void runRounds(const char *link, PollingProtocol *protocol, const FirmwareFile &file, const QString &outPath, int rounds)
+{
+    QList<double> ratios;
+    for (int i = 0; i < rounds; ++i) {
+        const double before = measureRoundTrip(protocol, file.image());
+        Result r = downloadOnce(protocol, file, outPath);
+        r.rttUs = (before + measureRoundTrip(protocol, file.image())) / 2;
+        print(QStringLiteral("%1 #%2").arg(QLatin1String(link)).arg(i + 1), r);
+        ratios << ratio(r);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("%-22s median %.1f %% of 7 bytes per round trip\n", link, ratios.at(ratios.size() / 2));
 }
 } // namespace
 
@@ -164,13 +198,13 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     int kib = 256;
-    int roundTrips = 2000;
+    int rounds = 3;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args.at(i) == QLatin1String("--kib"))
             kib = args.at(i + 1).toInt();
-        else if (args.at(i) == QLatin1String("--round-trips"))
-            roundTrips = args.at(i + 1).toInt();
+        else if (args.at(i) == QLatin1String("--rounds"))
+            rounds = qMax(1, args.at(i + 1).toInt());
     }
     // The virtual bus on a port of its own, away from other programs using it.
     const QString bus = QStringLiteral("tcp://127.0.0.1:%1/can0").arg(38000 + QCoreApplication::applicationPid() % 1000);
@@ -208,7 +242,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "cannot open %s\n", qPrintable(port));
             return 1;
         }
-        print("RS485 (pty)", runDownload(protocol, file, out, roundTrips));
+        runRounds("RS485 (pty)", protocol, file, out, rounds);
         g->connectState = 2;
         protocol->closePort();
         stopSim(sim);
@@ -225,7 +259,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "cannot join the virtual bus %s\n", qPrintable(bus));
             return 1;
         }
-        print("CAN (virtualcan)", runDownload(CANopenProtocol::getInstance(), file, out, roundTrips));
+        runRounds("CAN (virtualcan)", CANopenProtocol::getInstance(), file, out, rounds);
         g->connectState = 2;
         adapter->close();
         stopSim(sim);

@@ -141,6 +141,38 @@ private slots:
             QVERIFY(!bar->styleSheet().contains(QStringLiteral("237, 14, 12")));
         }
     }
+    // The link closes in the middle of a download: the panel shows it as
+    // failed, and the download state is left.
+    void linkClosedDuringDownload()
+    {
+        SimProcess sim(m_db.path());
+        QVERIFY(sim.isReady());
+        LinkHarness h;
+        QVERIFY(h.connectTo(sim.port(), {kPosActual}));
+        h.g->connectionType = 1;
+        QTRY_VERIFY_WITH_TIMEOUT(!h.publishedFor(kPosActual).isEmpty(), 10000);
+        QFile f(m_install.path(QStringLiteral("big.marlo")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(fileContents(imageLine(300000, QStringLiteral("MARLO-S3 V3.20"))));
+        f.close();
+        writeIniValue(sysIniPath(), QStringLiteral("/Firmware/firmwareFilePath"), f.fileName());
+
+        DownloadWidget page;
+        page.show();
+        DownloadPanel *panel = page.panel();
+        QTest::mouseClick(button(panel, "pushButtonDownLoad"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->findChild<QProgressBar *>()->value() >= 2, 30000);
+        h.close();
+        emit CommDialog::getInstance()->commSignal();
+        QVERIFY(!panel->download().isBusy());
+        const QString log = logText(panel);
+        QVERIFY2(log.contains(QStringLiteral("Warning: The connection closed during the download.")), qPrintable(log));
+        QVERIFY(!log.contains(QStringLiteral("Download Finished!")));
+        QVERIFY(panel->findChild<QProgressBar *>()->styleSheet().contains(QStringLiteral("237, 14, 12")));
+        QCOMPARE(button(panel, "pushButtonDownLoad")->text(), QStringLiteral("Download"));
+        QVERIFY(button(panel, "pushButtonLoadFile")->isEnabled());
+        QVERIFY(h.g->commState != 4);
+    }
 };
 
 MARLO_PAGE_TEST_MAIN(TestFirmwarePage)

@@ -98,7 +98,7 @@ bool FirmwareDownload::start(const FirmwareFile &file)
     if (m_connectionType == 0)
         m_transfer = std::make_shared<BootloaderDialogue>(file.image(), file.firmwareName(), reporter);
     else
-        m_transfer = std::make_shared<ProgramDownload>(file.image(), reporter);
+        m_transfer = std::make_shared<ProgramDownload>(file.image(), reporter, m_connectionType == 1);
     emit sigProgress(0);
     emit sigRate(0, file.image().size(), 0.0, -1.0);
     m_checker->startDownloadConnectCheck();

@@ -428,9 +428,13 @@ void Drive::applyWrite(quint32 od, quint32 value)
         QTimer::singleShot(0, this, value == 0xAA55 ? &Drive::reboot : &Drive::enterBootloader);
         break;
     case ProgramControl:
-        // Starting the program after a new image was written restarts the drive with it.
-        if (value == 1 && m_firmware.hasNewImage())
-            QTimer::singleShot(0, this, &Drive::reboot);
+        // Starting the program after a new image was written runs the new
+        // image, which reports its own version.
+        if (value == 1 && m_firmware.hasNewImage()) {
+            const QByteArray version = m_firmware.takeInstalledVersion();
+            if (!version.isEmpty())
+                m_store.setText(SoftwareVersion, version);
+        }
         break;
     case RaiseFault:
         raiseFault(static_cast<int>(value));

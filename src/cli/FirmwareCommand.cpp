@@ -15,10 +15,6 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("FirmwareCommand", text);
-}
 
 // Progress on a terminal: one line redrawn in place; otherwise a line per
 // whole percent, which logs and scripts read more easily.
@@ -73,7 +69,7 @@ int runFirmware(const CliOptions &options)
     if (options.language == QLatin1String("zh") && translator.load(QStringLiteral(":/i18n/firmware_zh_CN.qm")))
         QCoreApplication::installTranslator(&translator);
     if (options.args.size() != 1) {
-        printLine(stderr, tr("firmware needs one FILE"));
+        printLine(stderr, QCoreApplication::translate("FirmwareCommand", "firmware needs one FILE"));
         return ExitUsage;
     }
     FirmwareFile file;
@@ -108,15 +104,17 @@ int runFirmware(const CliOptions &options)
 
     int status = ExitOk;
     download.readDriveVersion();
-    if (loop.exec() != 1) {
-        printLine(stderr, tr("the drive does not answer: no software version read"));
-        status = ExitLinkLost;
+    const bool versionRead = loop.exec() == 1;
+    if (!versionRead && !options.flags.contains(QStringLiteral("--yes"))) {
+        printLine(stderr, QCoreApplication::translate("FirmwareCommand", "the drive gives no software version; give --yes to load the file anyway"));
+        status = download.versionReadWasSilent() ? ExitLinkLost : ExitRefused;
     } else {
-        const QString version = download.versionBefore();
-        printLine(stdout, tr("drive: %1").arg(version));
-        printLine(stdout, tr("file: %1 (firmware %2, %3 bytes)").arg(file.path(), file.firmwareName()).arg(file.image().size()));
-        if (!FirmwareFile::fitsDrive(file.firmwareName(), version) && !options.flags.contains(QStringLiteral("--yes"))) {
-            printLine(stderr, tr("firmware %1 does not fit the drive (%2); give --yes to load it anyway")
+        const QString version = versionRead ? download.versionBefore() : QStringLiteral("?");
+        printLine(stdout, QCoreApplication::translate("FirmwareCommand", "drive: %1").arg(version));
+        printLine(stdout, QCoreApplication::translate("FirmwareCommand", "file: %1 (firmware %2, %3 bytes)").arg(file.path(), file.firmwareName()).arg(file.image().size()));
+        if (versionRead && !FirmwareFile::fitsDrive(file.firmwareName(), version)
+            && !options.flags.contains(QStringLiteral("--yes"))) {
+            printLine(stderr, QCoreApplication::translate("FirmwareCommand", "firmware %1 does not fit the drive (%2); give --yes to load it anyway")
                                   .arg(file.firmwareName(), version));
             status = ExitBadInput;
         } else if (!download.start(file)) {

@@ -220,18 +220,22 @@ void DownloadPanel::on_pushButtonDownLoad_clicked()
 
 void DownloadPanel::dealDriveVersion(const QString &version, bool ok)
 {
+    QString question;
     if (!ok) {
-        showMsg(tr("Warning"), tr("The drive did not give its software version."));
-        setRunning(false);
-        return;
+        showMsg(tr("Information"), tr("The drive did not give its software version."));
+        question = tr("The drive did not give its software version: it cannot be told whether the firmware \"%1\" fits. "
+                      "Download it anyway?").arg(m_file.firmwareName());
+    } else {
+        m_versionEdit->setText(version);
+        showMsg(tr("Information"),
+                tr("Drive software version: %1; firmware in the file: %2.").arg(version, m_file.firmwareName()));
+        if (!FirmwareFile::fitsDrive(m_file.firmwareName(), version))
+            question = tr("The firmware \"%1\" does not fit the connected drive (%2). Download it anyway?")
+                           .arg(m_file.firmwareName(), version);
     }
-    m_versionEdit->setText(version);
-    showMsg(tr("Information"), tr("Drive software version: %1; firmware in the file: %2.").arg(version, m_file.firmwareName()));
-    if (!FirmwareFile::fitsDrive(m_file.firmwareName(), version)) {
-        const auto answer = QMessageBox::question(
-            this, tr("Warning"),
-            tr("The firmware \"%1\" does not fit the connected drive (%2). Download it anyway?").arg(m_file.firmwareName(), version),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (!question.isEmpty()) {
+        const auto answer = QMessageBox::question(this, tr("Warning"), question, QMessageBox::Yes | QMessageBox::No,
+                                                  QMessageBox::No);
         if (answer != QMessageBox::Yes) {
             showMsg(tr("Information"), tr("Download stopped!"));
             setRunning(false);

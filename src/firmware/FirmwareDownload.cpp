@@ -61,6 +61,7 @@ bool FirmwareDownload::readDriveVersion()
     if (isBusy() || g->connectState != 1)
         return false;
     m_phase = Phase::ReadingVersion;
+    m_versionReadSilent = false;
     g->stopConnectCheck();
     m_versionRead = std::make_shared<SegmentedUpload>(kSoftwareVersion, 4);
     m_checker->startDownloadConnectCheck();
@@ -97,7 +98,7 @@ bool FirmwareDownload::start(const FirmwareFile &file)
     if (m_connectionType == 0)
         m_transfer = std::make_shared<BootloaderDialogue>(file.image(), file.firmwareName(), reporter);
     else
-        m_transfer = std::make_shared<ProgramDownload>(file.image(), reporter);
+        m_transfer = std::make_shared<ProgramDownload>(file.image(), reporter, m_connectionType == 1);
     emit sigProgress(0);
     emit sigRate(0, file.image().size(), 0.0, -1.0);
     m_checker->startDownloadConnectCheck();
@@ -168,6 +169,7 @@ void FirmwareDownload::dealGiveUp()
         // The version read went unanswered: SegmentedUpload has no end of
         // its own for silence.
         m_versionRead.reset();
+        m_versionReadSilent = true;
         dealVersionRead(false, QString());
         return;
     }
@@ -181,8 +183,14 @@ void FirmwareDownload::dealGiveUp()
         text = QT_TRANSLATE_NOOP("FirmwareDownload", "Unknown error during download! Please Check Connection!");
     emitMessage(MessageKind::Warning, text);
     endDownload(false);
+    Global *g = Global::getInstance();
+    {
+        // Out of the download state, so that a link opened again polls.
+        MySpinLockGuard guard(g->m_spinLock);
+        g->commState = 0;
+    }
     // The drive is gone: the communication dialog closes the link.
-    emit Global::getInstance()->sigDisconnected();
+    emit g->sigDisconnected();
 }
 
 void FirmwareDownload::endDownload(bool success)
@@ -210,6 +218,7 @@ void FirmwareDownload::verifyVersion()
         dealVersionRead(false, QString());
         return;
     }
+    m_versionReadSilent = false;
     m_versionRead = std::make_shared<SegmentedUpload>(kSoftwareVersion, 4);
     m_checker->startDownloadConnectCheck();
     m_protocol->runTransfer(m_versionRead);

@@ -47,6 +47,8 @@ public:
     bool isBusy() const { return m_phase != Phase::Idle; }
     bool isDownloading() const { return m_phase == Phase::Downloading; }
     QString versionBefore() const { return m_versionBefore; }
+    // The last version read got no answer at all (rather than a refusal).
+    bool versionReadWasSilent() const { return m_versionReadSilent; }
     QString versionAfter() const { return m_versionAfter; }
     // For tests: the silence check's interval (2000 ms by default) and the
     // wait before the version is read again after a download (1000 ms).
@@ -94,6 +96,7 @@ private:
     QString m_versionBefore;
     QString m_versionAfter;
     int m_verifyDelayMs = 1000;
+    bool m_versionReadSilent = false;
     int m_connectionType = 0;
 };
 

@@ -6,10 +6,6 @@
 #include <QStringList>
 
 namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("FirmwareFile", text);
-}
 
 bool fail(QString *reason, const QString &text)
 {
@@ -28,7 +24,7 @@ bool FirmwareFile::load(const QString &path, QString *reason)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return fail(reason, tr("Error opening *.Marlo file!"));
+        return fail(reason, QCoreApplication::translate("FirmwareFile", "Error opening *.Marlo file!"));
     const bool ok = parse(file.readAll(), reason);
     if (ok)
         m_path = path;
@@ -41,23 +37,23 @@ bool FirmwareFile::parse(const QByteArray &contents, QString *reason)
     const int firstEnd = contents.indexOf('\n');
     const QByteArray header = (firstEnd < 0 ? contents : contents.left(firstEnd)).trimmed();
     if (header.isEmpty())
-        return fail(reason, tr("The firmware file has no header line."));
+        return fail(reason, QCoreApplication::translate("FirmwareFile", "The firmware file has no header line."));
     const QRegularExpression nameRule(QStringLiteral("is\\s*(\\w+)\\s*firmware"));
     const QRegularExpressionMatch match = nameRule.match(QString::fromLatin1(header));
     if (!match.hasMatch())
-        return fail(reason, tr("The header line names no firmware."));
+        return fail(reason, QCoreApplication::translate("FirmwareFile", "The header line names no firmware."));
     if (firstEnd < 0)
-        return fail(reason, tr("The firmware file has no image line."));
+        return fail(reason, QCoreApplication::translate("FirmwareFile", "The firmware file has no image line."));
     const int secondEnd = contents.indexOf('\n', firstEnd + 1);
     QByteArray image = secondEnd < 0 ? contents.mid(firstEnd + 1) : contents.mid(firstEnd + 1, secondEnd - firstEnd);
     if (image.trimmed().isEmpty())
-        return fail(reason, tr("The image line of the firmware file is empty."));
+        return fail(reason, QCoreApplication::translate("FirmwareFile", "The image line of the firmware file is empty."));
     for (char c : image) {
         const auto u = static_cast<unsigned char>(c);
         if (c == '\n' || c == '\r')
             continue;
         if (u < 0x20 || u > 0x7E)
-            return fail(reason, tr("The image line holds characters a firmware image cannot have."));
+            return fail(reason, QCoreApplication::translate("FirmwareFile", "The image line holds characters a firmware image cannot have."));
     }
     m_header = QString::fromLatin1(header);
     m_name = match.captured(1);

@@ -87,10 +87,22 @@ void FirmwareTransfer::end(Link &link, bool success, const char *text, const QSt
 
 // ---- Segmented download -------------------------------------------------------
 
+ProgramDownload::ProgramDownload(QByteArray image, Reporter reporter, bool overSerial)
+    : FirmwareTransfer(std::move(image), std::move(reporter)), m_overSerial(overSerial)
+{
+}
+
+void ProgramDownload::logStep(const char *step) const
+{
+    qDebug().noquote() << (m_overSerial ? QStringLiteral("RS485_232DownloadState::") : QStringLiteral("CANDownloadState::"))
+                              + QLatin1String(step);
+}
+
 void ProgramDownload::start(Link &link)
 {
     m_step = 0;
     m_pos = 0;
+    m_reportedPercent = -1;
     link.sendRequest(kProgramCrc, kCmdRead, 0);
 }
 
@@ -114,19 +126,19 @@ void ProgramDownload::handleReply(const Reply &reply, Link &link)
     }
     switch (m_step) {
     case 0:
-        qDebug() << "CANDownloadState::Firmware";
+        logStep("Firmware");
         m_step = 1;
         sendLater(200, link, kProgramControl, kCmdWrite1, 0); // stop the program
         break;
     case 1:
-        qDebug() << "CANDownloadState::Bootloader";
+        logStep("Bootloader");
         if (reply.od == kProgramControl) {
             m_step = 2;
             sendLater(200, link, kProgramControl, kCmdWrite1, 3); // erase it
         }
         break;
     case 2:
-        qDebug() << "CANDownloadState::Erase";
+        logStep("Erase");
         if (reply.od == kProgramControl) {
             m_step = 3;
             sendLater(500, link, kProgramData, kCmdInitiateDownload, 0);
@@ -137,7 +149,7 @@ void ProgramDownload::handleReply(const Reply &reply, Link &link)
             sendNextSegment(link);
         break;
     case 4:
-        qDebug() << "CANDownloadState::Finished";
+        logStep("Finished");
         if (reply.od == kProgramData) {
             m_step = 5;
             m_pos = 0;
@@ -145,7 +157,7 @@ void ProgramDownload::handleReply(const Reply &reply, Link &link)
         }
         break;
     case 5:
-        qDebug() << "CANDownloadState::Success";
+        logStep("Success");
         m_step = 0;
         end(link, true, kFinished);
         break;
@@ -162,7 +174,11 @@ void ProgramDownload::sendNextSegment(Link &link)
         m_step = 4;
     }
     m_pos = segment.nextPos;
-    reportProgress(segment.progress, segment.last ? m_image.size() : m_pos);
+    // A report per percent, not per segment: each one wakes the receiver's thread.
+    if (segment.progress != m_reportedPercent || segment.last) {
+        m_reportedPercent = segment.progress;
+        reportProgress(segment.progress, segment.last ? m_image.size() : m_pos);
+    }
     link.sendRequest(segment.frameOd(), segment.command(), segment.frameData());
 }
 

@@ -106,7 +106,8 @@ public:
     static constexpr quint32 kProgramCrc = 0x1F5601;
     static constexpr quint32 kHardwareError = 0x06060000;
 
-    using FirmwareTransfer::FirmwareTransfer;
+    // overSerial: the log names the steps as those of the serial link.
+    ProgramDownload(QByteArray image, Reporter reporter, bool overSerial = false);
 
     void start(Link &link) override;
     void handleReply(const Reply &reply, Link &link) override;
@@ -114,7 +115,10 @@ public:
 
 private:
     void sendNextSegment(Link &link);
+    void logStep(const char *step) const;
+    bool m_overSerial;
     int m_pos = 0;
+    int m_reportedPercent = -1;
 };
 
 // The serial bootloader's text dialogue (RS232): "hi", the jump into the

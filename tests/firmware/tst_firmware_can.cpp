@@ -66,6 +66,30 @@ private slots:
         h.close();
     }
 
+    // Stop in the middle of the segments: the link is back in normal polling.
+    void stopMidwayReturnsToPolling()
+    {
+        CanHarness &h = *m_harness;
+        h.clear();
+        QFile::remove(m_out);
+        QVERIFY(h.connectTo(4, 1, {kPosActual}));
+        QTRY_VERIFY_WITH_TIMEOUT(!h.publishedFor(kPosActual).isEmpty(), 10000);
+        FirmwareFile file;
+        QVERIFY(file.parse(fileContents(imageLine(200000, QStringLiteral("MS3-V2.000")))));
+        FirmwareDownload download(h.protocol);
+        Recorder r(download);
+        QVERIFY(download.start(file));
+        QTRY_VERIFY_WITH_TIMEOUT(!r.percents().isEmpty() && r.percents().last() >= 2, 30000);
+        download.stop();
+        QCOMPARE(r.ended.size(), 1);
+        QCOMPARE(r.ended.at(0).at(0).toBool(), false);
+        const int before = h.publishedFor(kPosActual).size();
+        QTRY_VERIFY_WITH_TIMEOUT(h.publishedFor(kPosActual).size() > before + 5, 10000);
+        QCOMPARE(h.g->commState.load(), 0);
+        QVERIFY(!QFileInfo::exists(m_out));
+        h.close();
+    }
+
     // A node that refuses one step: the abort ends the download with its
     // message, and nothing after the refused step is sent.
     void refusedStep_data()

@@ -60,6 +60,8 @@ private slots:
                                                         << "Download Finished!";
         QTest::newRow("refused") << "MARLO" << QStringList{"--reject-firmware"} << QStringList() << 5
                                  << "Firmware version error!";
+        QTest::newRow("silent drive") << "MARLO" << QStringList{"--silent-after-ms", "0"} << QStringList() << 3
+                                      << "no software version";
     }
     void cases()
     {
@@ -76,7 +78,8 @@ private slots:
         const Run r = runCli(sim.port(), QStringList{file} + cliArgs);
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY2((exitCode == 0 ? r.out : r.err).contains(expected), qPrintable(r.out + r.err));
-        QVERIFY2(r.out.contains(QStringLiteral("drive: MARLO-S3 V1.00")), qPrintable(r.out));
+        if (exitCode != 3)
+            QVERIFY2(r.out.contains(QStringLiteral("drive: MARLO-S3 V1.00")), qPrintable(r.out));
         FirmwareFile parsed;
         QVERIFY(parsed.parse(contents));
         if (exitCode == 0) {

@@ -73,6 +73,8 @@ private:
             } else {
                 reply = SerialFrame::build(1, 0x80, 0x1F5001, 0x05030000);
             }
+        } else if (cmd == 0x40 && od == 0x100A00) {
+            reply = SerialFrame::build(1, 0x4F, od, 'X'); // the software version, "X" after the download too
         } else if (cmd == 0x40) {
             reply = SerialFrame::build(1, 0x43, od, 1000);
         } else if (cmd == 0x20 && od == 0x1F5001) {
@@ -161,9 +163,10 @@ private slots:
         download.setVerifyDelay(0);
         Recorder r(download);
         QVERIFY(download.start(file));
-        QTRY_COMPARE_WITH_TIMEOUT(r.ended.size(), 1, 30000);
-        QCOMPARE(r.texts(Kind::Warning), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(r.finished.size(), 1, 30000);
+        QVERIFY2(r.texts(Kind::Warning).isEmpty(), qPrintable(r.texts(Kind::Warning).join(QLatin1Char('|'))));
         QCOMPARE(r.ended.at(0).at(0).toBool(), true);
+        QCOMPARE(r.finished.at(0).at(0).toBool(), true);
         QVERIFY(drive.complete);
         QCOMPARE(drive.image, file.image());
     }

@@ -8,6 +8,7 @@
 #include "comm/CommDialog.h"
 #include "firmware/DownloadWidget.h"
 #include "settings/IniSettings.h"
+#include "settings/MyLinguist.h"
 
 #include <QLineEdit>
 #include <QProgressBar>
@@ -76,6 +77,21 @@ private slots:
         QVERIFY(!button(other.panel(), "pushButtonDownLoad")->isEnabled());
     }
 
+    // The panel's texts and the download's messages in Chinese and back.
+    void bothLanguages()
+    {
+        Global::getInstance()->connectionType = 1;
+        MyLinguist::getInstance()->setCurrentLanguage(QStringLiteral("Chinese"));
+        DownloadWidget page;
+        QCOMPARE(button(page.panel(), "pushButtonLoadFile")->text(), QStringLiteral("加载文件"));
+        QCOMPARE(button(page.panel(), "pushButtonDownLoad")->text(), QStringLiteral("下载"));
+        page.panel()->download().start(FirmwareFile()); // no file: a warning in the log
+        QVERIFY2(logText(page.panel()).contains(QStringLiteral("警告: 请先加载固件！")), qPrintable(logText(page.panel())));
+        MyLinguist::getInstance()->setCurrentLanguage(QStringLiteral("English"));
+        page.changeLanguage();
+        QCOMPARE(button(page.panel(), "pushButtonLoadFile")->text(), QStringLiteral("Load File"));
+    }
+
     void downloadFromThePage_data()
     {
         QTest::addColumn<bool>("reject");
@@ -124,6 +140,38 @@ private slots:
             QCOMPARE(bar->value(), 100);
             QVERIFY(!bar->styleSheet().contains(QStringLiteral("237, 14, 12")));
         }
+    }
+    // The link closes in the middle of a download: the panel shows it as
+    // failed, and the download state is left.
+    void linkClosedDuringDownload()
+    {
+        SimProcess sim(m_db.path());
+        QVERIFY(sim.isReady());
+        LinkHarness h;
+        QVERIFY(h.connectTo(sim.port(), {kPosActual}));
+        h.g->connectionType = 1;
+        QTRY_VERIFY_WITH_TIMEOUT(!h.publishedFor(kPosActual).isEmpty(), 10000);
+        QFile f(m_install.path(QStringLiteral("big.marlo")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(fileContents(imageLine(300000, QStringLiteral("MARLO-S3 V3.20"))));
+        f.close();
+        writeIniValue(sysIniPath(), QStringLiteral("/Firmware/firmwareFilePath"), f.fileName());
+
+        DownloadWidget page;
+        page.show();
+        DownloadPanel *panel = page.panel();
+        QTest::mouseClick(button(panel, "pushButtonDownLoad"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->findChild<QProgressBar *>()->value() >= 2, 30000);
+        h.close();
+        emit CommDialog::getInstance()->commSignal();
+        QVERIFY(!panel->download().isBusy());
+        const QString log = logText(panel);
+        QVERIFY2(log.contains(QStringLiteral("Warning: The connection closed during the download.")), qPrintable(log));
+        QVERIFY(!log.contains(QStringLiteral("Download Finished!")));
+        QVERIFY(panel->findChild<QProgressBar *>()->styleSheet().contains(QStringLiteral("237, 14, 12")));
+        QCOMPARE(button(panel, "pushButtonDownLoad")->text(), QStringLiteral("Download"));
+        QVERIFY(button(panel, "pushButtonLoadFile")->isEnabled());
+        QVERIFY(h.g->commState != 4);
     }
 };
 

@@ -122,6 +122,36 @@ private slots:
         QVERIFY(!QFileInfo::exists(out));
     }
 
+    // The simulator drops some of its replies: each is asked for again after
+    // the silence check's interval, and the image still arrives byte for byte.
+    void droppedRepliesStillDeliverTheImage()
+    {
+        const QString out = m_dir.filePath(QStringLiteral("dropped.bin"));
+        SimProcess sim(m_db.path(), {QStringLiteral("--firmware-out"), out, QStringLiteral("--drop-replies"),
+                                     QStringLiteral("4"), QStringLiteral("--seed"), QStringLiteral("3")});
+        QVERIFY(sim.isReady());
+        LinkHarness h;
+        QVERIFY(h.loadDatabase(m_db.path()));
+        QVERIFY(connectAndPoll(h, sim.port(), 1));
+        FirmwareFile file;
+        QVERIFY(file.parse(fileContents(imageLine(1400, QStringLiteral("MARLO-S3 V2.02"))))); // 200 segments: some reply is lost
+        FirmwareDownload download(h.protocol);
+        download.setCheckInterval(300);
+        download.setVerifyDelay(0);
+        Recorder r(download);
+        h.frames.clear();
+        QVERIFY(download.start(file));
+        QTRY_COMPARE_WITH_TIMEOUT(r.ended.size(), 1, 60000);
+        QCOMPARE(r.ended.at(0).at(0).toBool(), true);
+        QCOMPARE(readAll(out), file.image());
+        // Some segment went out twice in a row: a reply was lost and the segment sent again.
+        QTest::qWait(50);
+        int resentSegments = 0;
+        for (int i = 1; i < h.frames.size(); ++i)
+            resentSegments += h.frames.at(i) == h.frames.at(i - 1) && (SerialFrame::command(h.frames.at(i)) & 0xE0) == 0;
+        QVERIFY(resentSegments > 0);
+    }
+
     // Stop in the middle of the segments: nothing more is sent, the drive
     // keeps no image, and the link is back in normal polling.
     void stopMidwayReturnsToPolling()

@@ -51,6 +51,7 @@ protected:
     quint32 writtenValue(quint32 replyData, quint32 requestData) const override;
     // The size of a segmented read is byte 5 of the 0x41 reply.
     quint32 announcedSizeMask() const override { return 0xFF; }
+    bool confirmsSegmentedStrings() const override { return true; }
 
 private:
     explicit RS232Protocol(std::function<QSerialPort *()> portFactory = {});

@@ -360,10 +360,31 @@ bool PollingProtocol::takeReply(const Reply &reply, Answer &answer, bool &reject
         answer.cmd = kCmdRead;
         answer.bytes = m_stringBytes;
         m_stringBytes.clear();
+        if (confirmsSegmentedStrings() && !confirmedString(m_lastOD, answer.bytes)) {
+            write(m_lastOD, kCmdRead, 0); // once more, before anything is shown
+            return false;
+        }
         return true;
     }
     answer.value = reply.data; // a download segment acknowledged
     return true;
+}
+
+bool PollingProtocol::confirmedString(quint32 od, const QByteArray &bytes)
+{
+    // Published when it equals the previous read of the object. A string
+    // that really changed agrees with itself on the next read; one that
+    // differs on three reads in a row is taken as it came last, so that a
+    // drive whose text changes all the time still shows it.
+    auto previous = m_lastStringRead.find(od);
+    const bool agrees = previous != m_lastStringRead.end() && *previous == bytes;
+    m_lastStringRead.insert(od, bytes);
+    if (agrees || m_unconfirmedStringReads >= 2) {
+        m_unconfirmedStringReads = 0;
+        return true;
+    }
+    ++m_unconfirmedStringReads;
+    return false;
 }
 
 void PollingProtocol::handleReply(const Reply &reply)

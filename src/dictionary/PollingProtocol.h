@@ -4,6 +4,7 @@
 #include "DriveTransfer.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <atomic>
 #include <memory>
@@ -114,6 +115,12 @@ protected:
     virtual qint64 lastFrameWrittenNsecs(qint64 handedOverNsecs, qint64 transmitReturnedNsecs) const;
     // The bits of a segmented-read start (0x41) that give the string's size.
     virtual quint32 announcedSizeMask() const;
+    // Whether a string read in segments is published only once two reads in
+    // a row agree. Serial segments name no object and carry an 8-bit
+    // checksum only, so torn or shifted bytes can pass as a segment; CAN
+    // frames are guarded by the bus.
+    virtual bool confirmsSegmentedStrings() const { return false; }
+    bool confirmedString(quint32 od, const QByteArray &bytes);
 
     // ---- Shared rules; protocol thread only.
     // Sends a request and remembers it as the last one.
@@ -148,6 +155,10 @@ protected:
     int m_stringState = 0;
     QByteArray m_stringBytes;
     quint32 m_announcedSize = 0; // of the string being read, as far as announcedSizeMask() covers
+    // The last complete segmented read of each string object, and how many
+    // reads in a row have not agreed (confirmsSegmentedStrings).
+    QHash<quint32, QByteArray> m_lastStringRead;
+    int m_unconfirmedStringReads = 0;
 
 private:
     // A request answered in full: a value, a whole string, or a refusal.

@@ -105,6 +105,10 @@ private slots:
             << kDeviceName << 0x60 << SerialFrame::buildSegment(1, 0x09, "E-1") << true;
         QTest::newRow("segment of the other string after its read")
             << kSoftware << 0x60 << SerialFrame::buildSegment(1, 0x11, "NAME-1") << true;
+        // Torn bytes that pass the checksum as the last segment, with the
+        // right toggle and size: nothing in the frame tells it apart.
+        QTest::newRow("wrong bytes passing as the last segment")
+            << kDeviceName << 0x70 << SerialFrame::buildSegment(1, 0x15, "XXX-9") << false;
     }
     void misplacedReply()
     {

@@ -352,6 +352,12 @@ bool PollingProtocol::takeReply(const Reply &reply, Answer &answer, bool &reject
             rejected = true;
             return false;
         }
+        if (confirmsSegmentedStrings() && hasControlBytes(reply.segment.left(n))) {
+            // Text holds no control bytes, while every torn or shifted reply
+            // carries the node byte (1..) of a frame within its data.
+            rejected = true;
+            return false;
+        }
         m_stringBytes.append(reply.segment.left(n));
         if (!last) {
             write(m_lastOD, m_lastCmd == kCmdSegment0 ? kCmdSegment1 : kCmdSegment0, 0);
@@ -361,7 +367,10 @@ bool PollingProtocol::takeReply(const Reply &reply, Answer &answer, bool &reject
         answer.bytes = m_stringBytes;
         m_stringBytes.clear();
         if (confirmsSegmentedStrings() && !confirmedString(m_lastOD, answer.bytes)) {
-            write(m_lastOD, kCmdRead, 0); // once more, before anything is shown
+            if (m_unconfirmedStringReads < kMaxUnconfirmedStringReads || m_global->commState == 1)
+                write(m_lastOD, kCmdRead, 0); // once more, before anything is shown
+            else
+                m_skipUnconfirmedString = true; // shown nothing this round; polling moves on
             return false;
         }
         return true;
@@ -370,16 +379,25 @@ bool PollingProtocol::takeReply(const Reply &reply, Answer &answer, bool &reject
     return true;
 }
 
+bool PollingProtocol::hasControlBytes(const QByteArray &text)
+{
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u != 0 && u < 0x20) || u == 0x7F)
+            return true;
+    }
+    return false;
+}
+
 bool PollingProtocol::confirmedString(quint32 od, const QByteArray &bytes)
 {
-    // Published when it equals the previous read of the object. A string
-    // that really changed agrees with itself on the next read; one that
-    // differs on three reads in a row is taken as it came last, so that a
-    // drive whose text changes all the time still shows it.
+    // Published when it equals the previous read of the object: a string
+    // that really changed agrees with itself on the next read. One that never
+    // reads the same twice is not shown at all: a wrong text would be worse.
     auto previous = m_lastStringRead.find(od);
     const bool agrees = previous != m_lastStringRead.end() && *previous == bytes;
     m_lastStringRead.insert(od, bytes);
-    if (agrees || m_unconfirmedStringReads >= 2) {
+    if (agrees) {
         m_unconfirmedStringReads = 0;
         return true;
     }
@@ -433,6 +451,17 @@ void PollingProtocol::handleReply(const Reply &reply)
     }
     m_global->replySeen = true;
     m_global->lastReplyOk = reply.cmd != kReplyAbort;
+    if (m_skipUnconfirmedString) {
+        m_skipUnconfirmedString = false;
+        m_unconfirmedStringReads = 0;
+        qDebug().noquote() << "string" << hex(m_lastOD, 6) << "read differently" << kMaxUnconfirmedStringReads
+                           << "times - not shown";
+        if (!m_global->m_writeODHash.isEmpty())
+            writeNextOD();
+        else
+            readNext();
+        return;
+    }
     if (!complete)
         return;
     if (state == 1)

@@ -121,6 +121,7 @@ protected:
     // frames are guarded by the bus.
     virtual bool confirmsSegmentedStrings() const { return false; }
     bool confirmedString(quint32 od, const QByteArray &bytes);
+    static bool hasControlBytes(const QByteArray &text);
 
     // ---- Shared rules; protocol thread only.
     // Sends a request and remembers it as the last one.
@@ -159,6 +160,8 @@ protected:
     // reads in a row have not agreed (confirmsSegmentedStrings).
     QHash<quint32, QByteArray> m_lastStringRead;
     int m_unconfirmedStringReads = 0;
+    static constexpr int kMaxUnconfirmedStringReads = 4;
+    bool m_skipUnconfirmedString = false;
 
 private:
     // A request answered in full: a value, a whole string, or a refusal.

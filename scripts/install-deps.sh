@@ -10,7 +10,7 @@ packages=(
   qtdeclarative5-dev qttools5-dev qttools5-dev-tools
   libqcustomplot-dev libudev-dev libqt5svg5-dev
   qttranslations5-l10n fonts-wqy-microhei sqlite3 libsqlite3-dev
-  clang libclang-rt-14-dev libarchive-dev
+  clang libclang-rt-14-dev llvm-14 libarchive-dev
   xvfb x11-utils
 )
 

@@ -2,6 +2,7 @@
 
 #include "Global.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QThread>
@@ -59,6 +60,10 @@ PollingProtocol::PollingProtocol(QObject *parent)
     m_thread->setObjectName(QStringLiteral("drive-protocol"));
     moveToThread(m_thread);
     m_thread->start(QThread::InheritPriority);
+    QMetaObject::invokeMethod(this, [this] {
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                &PollingProtocol::sleepOutFrameSpacing, Qt::DirectConnection);
+    }, Qt::QueuedConnection);
 }
 
 PollingProtocol::~PollingProtocol()
@@ -196,9 +201,33 @@ void PollingProtocol::writeArray(const QByteArray &frame)
     m_lastHandOverNsecs = clockNsecs();
     const bool sent = transmit(frame);
     m_lastFrameNsecs = clockNsecs(); // the frame has been written to the port / handed to the device
+    m_spacingDue = m_spacingEnabled && m_global->commState != 4;
     if (!sent)
         qDebug() << "send fail!";
     emit sigFrameSent(frame, m_lastFrameNsecs);
+}
+
+void PollingProtocol::sleepOutFrameSpacing()
+{
+    // The spacing after a frame is slept here, when the thread has handled
+    // everything and would wait for the reply, rather than just before the
+    // next frame: the reply then arrives while the thread sleeps and is read
+    // as soon as it wakes. The thread wakes once per request instead of
+    // twice (for the reply, then after the spacing), and no lock is held
+    // while it sleeps, so the windows never wait for the protocol's sleep.
+    if (!m_spacingDue)
+        return;
+    m_spacingDue = false;
+    qint64 sentAt = 0;
+    {
+        MySpinLockGuard guard(m_global->m_spinLock);
+        if (!m_spacingEnabled || m_global->commState == 4)
+            return;
+        sentAt = qMax(m_lastFrameNsecs, lastFrameWrittenNsecs(m_lastHandOverNsecs, m_lastFrameNsecs));
+    }
+    const qint64 left = kSpacingNs - (clockNsecs() - sentAt);
+    if (left > 0)
+        QThread::usleep(static_cast<unsigned long>((left + 999) / 1000));
 }
 
 void PollingProtocol::resend()

@@ -188,11 +188,14 @@ private:
     void startTransfer(const std::shared_ptr<DriveTransfer> &transfer);
     void restartPolling();
     bool runOnProtocolThread(void (PollingProtocol::*method)());
+    // Called on the protocol thread just before it waits for events.
+    void sleepOutFrameSpacing();
 
     Global *m_global = nullptr;
     QThread *m_thread = nullptr;
     qint64 m_lastHandOverNsecs = -1; // when the last frame was given to transmit()
     qint64 m_lastFrameNsecs = -1;    // when transmit() returned
+    bool m_spacingDue = false;       // a spaced frame went out; its spacing is not yet slept out
     std::atomic<bool> m_spacingEnabled{true};
     std::shared_ptr<DriveTransfer> m_transfer;
 };

@@ -4,6 +4,7 @@
 #include "SerialTestSupport.h"
 #include "dictionary/SegmentedUpload.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -96,6 +97,36 @@ private slots:
                             [](const QByteArray &f) { return SerialFrame::od(f) == kVelocity; }));
         for (int i = 1; i < after.size(); ++i) // one request may have been under way
             QVERIFY(SerialFrame::od(after.at(i)) != kStatusword && SerialFrame::od(after.at(i)) != kMode);
+        checkSpacing(h);
+    }
+
+    // The 10 ms between frames are slept out with Global's lock free: the
+    // windows take that lock for every value they show and must never wait
+    // for the protocol's sleep. (Sleeping under the lock kept it held about
+    // 95 % of the time while polling.)
+    void spacingSleepsWithoutTheLock()
+    {
+        SimProcess sim(m_db.path());
+        QVERIFY(sim.isReady());
+        LinkHarness h;
+        QVERIFY(h.connectTo(sim.port(), {kPosActual, kStatusword, kMode}));
+        QTRY_VERIFY_WITH_TIMEOUT(h.published.size() >= 5, 10000);
+        const int framesBefore = h.frames.size();
+        int samples = 0;
+        int free = 0;
+        QElapsedTimer window;
+        window.start();
+        while (window.elapsed() < 600) {
+            if (h.g->m_spinLock.tryLock(0)) {
+                h.g->m_spinLock.unlock();
+                ++free;
+            }
+            ++samples;
+            QThread::usleep(700);
+        }
+        QTest::qWait(50);
+        QVERIFY2(h.frames.size() >= framesBefore + 10, "polling did not go on");
+        QVERIFY2(free * 2 > samples, qPrintable(QStringLiteral("the lock was free in %1 of %2 samples").arg(free).arg(samples)));
         checkSpacing(h);
     }
 

@@ -39,7 +39,8 @@ void MyLineEdit::setCellStyleSheet(const QString &style)
 void MyLineEdit::setValueState(ValueState state, const QString &why)
 {
     m_state = state;
-    setToolTip(why);
+    if (why != toolTip()) // usually a live value stays live; setting the same tip again is not free
+        setToolTip(why);
     applyStyle();
 }
 
@@ -83,6 +84,9 @@ void showValueState(QLineEdit *edit, ValueState state, const QString &why)
         cell->setValueState(state, why);
         return;
     }
+    const QVariant shown = edit->property("valueState");
+    if (shown.isValid() && shown.toInt() == static_cast<int>(state) && edit->toolTip() == why)
+        return;
     QPalette palette = edit->palette();
     QFont font = edit->font();
     switch (state) {

@@ -65,7 +65,9 @@ void MyObserver::updateLineEdit(uint od, QString strData)
     for (auto it = m_odWidgetMap.constFind(od); it != m_odWidgetMap.constEnd() && it.key() == od; ++it) {
         if (it->first && it->second) {
             showValueState(it->first, ValueState::Live);
-            it->first->setText(g->getDisplayValue(od, it->second->currentText(), strData));
+            const QString shown = g->getDisplayValue(od, it->second->currentText(), strData);
+            if (it->first->text() != shown) // an unchanged text is not laid out and drawn again
+                it->first->setText(shown);
         }
     }
 }

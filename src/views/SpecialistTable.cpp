@@ -56,6 +56,13 @@ SpecialistTable::SpecialistTable(const QString &tableName, QWidget *parent)
     m_model = new QStandardItemModel(0, 4, this);
     m_model->setHorizontalHeaderLabels({tr("Index"), tr("Name"), tr("Value"), tr("Unit")});
     setModel(m_model);
+    const auto forgetRows = [this] { m_rowsOfOdValid = false; };
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, forgetRows);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, forgetRows);
+    connect(m_model, &QAbstractItemModel::rowsMoved, this, forgetRows);
+    connect(m_model, &QAbstractItemModel::modelReset, this, forgetRows);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, forgetRows);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, forgetRows);
     m_readOnlyDelegate = new ReadOnlyDelegate(this);
 
     setFont(QFont(QStringLiteral("Microsoft Yahei"), 11));
@@ -235,6 +242,19 @@ quint32 SpecialistTable::odOfRow(int row) const
     return item ? item->data(kOdRole).toUInt() : 0;
 }
 
+const QVector<int> &SpecialistTable::rowsOfOd(quint32 od) const
+{
+    if (!m_rowsOfOdValid) {
+        m_rowsOfOd.clear();
+        for (int r = 0; r < m_model->rowCount(); ++r)
+            m_rowsOfOd[odOfRow(r)].append(r);
+        m_rowsOfOdValid = true;
+    }
+    static const QVector<int> none;
+    const auto it = m_rowsOfOd.constFind(od);
+    return it == m_rowsOfOd.constEnd() ? none : *it;
+}
+
 int SpecialistTable::rowOfEditor(const QWidget *editor) const
 {
     for (int r = 0; r < m_model->rowCount(); ++r) {
@@ -309,9 +329,8 @@ void SpecialistTable::dealReceiveData(uint od, QString strData, bool isReadSucce
         return;
     if (g->commState == 3 && g->driverScopeState != DriverScopeState::ReadWrite)
         return;
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        if (odOfRow(row) != od)
-            continue;
+    const QVector<int> rows = rowsOfOd(od); // a copy: making an editor below changes the model's data
+    for (int row : rows) {
         MyLineEdit *value = valueEditor(row);
         if (od == kOperationModeOD && !value) {
             // The operation-mode editor is open: the user is choosing, and

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QHash>
+#include <QVector>
+
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -87,6 +90,9 @@ private:
     void addRow(int row, quint32 od, const QString &chosenUnit = QString());
     static QString unitGroup(const QString &tableName);
     quint32 odOfRow(int row) const;
+    // The rows showing an object. Looked up for every value the drive
+    // sends, so kept in a table that any change of the model's rows clears.
+    const QVector<int> &rowsOfOd(quint32 od) const;
     int rowOfEditor(const QWidget *editor) const;
     void writeRow(int row);
     void showValue(int row, const QString &value);
@@ -95,6 +101,8 @@ private:
 
     QString m_tableName;
     QStandardItemModel *m_model = nullptr;
+    mutable QHash<quint32, QVector<int>> m_rowsOfOd;
+    mutable bool m_rowsOfOdValid = false;
     ReadOnlyDelegate *m_readOnlyDelegate = nullptr;
     QStringList m_keyList;
     QList<quint32> m_readOnlyODs;

@@ -5,6 +5,7 @@
 //   bench_app [--minutes M] [--cpu-seconds S]
 //     M: how long the table is polled (default 10; the memory figures need minutes)
 //     S: the CPU figure's window, after 3 s of settling (default 20)
+#include "../common/ProcessUsage.h"
 #include "settings/IniSettings.h"
 #include "app/MainWindow.h"
 #include "comm/CommDialog.h"
@@ -37,13 +38,6 @@ long residentKiB()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').first().toLong();
     return -1;
-}
-
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // Runs the event loop for ms (waiting for events, as the program does).
@@ -135,19 +129,25 @@ int main(int argc, char *argv[])
                      [&answered](uint, uint, uint, bool) { ++answered; }, Qt::DirectConnection);
     runFor(3000);
     {
-        const double c0 = cpuSeconds();
+        const bench::ProcessUsage u0 = bench::ProcessUsage::now();
         const long a0 = answered;
         QElapsedTimer wall;
         wall.start();
         runFor(qint64(cpuWindowS * 1000));
         const double elapsed = wall.nsecsElapsed() / 1e9;
-        const double cpu = cpuSeconds() - c0;
+        const bench::ProcessUsage u1 = bench::ProcessUsage::now();
+        const double cpu = u1.cpuSeconds - u0.cpuSeconds;
         const long n = answered - a0;
+        const double wakeUs = bench::timerWakeCpuMicroseconds();
         out << "CPU polling the 27-row \"Basic Operation\" table and the live values over RS232 ("
             << cpuWindowS << " s):\n";
         out << "  " << QString::number(cpu / elapsed * 100, 'f', 2) << " % of one core (this process; the simulator runs in"
             << " its own), " << QString::number(n / elapsed, 'f', 1) << " requests answered per second, "
             << QString::number(n > 0 ? cpu / n * 1e6 : 0.0, 'f', 0) << " us CPU per request\n";
+        out << "  " << QString::number(n > 0 ? double(u1.switches - u0.switches) / n : 0.0, 'f', 2)
+            << " thread switches per request; one timer wake of a thread costs " << QString::number(wakeUs, 'f', 1)
+            << " us CPU on this machine, so a request costs "
+            << QString::number(n > 0 && wakeUs > 0 ? cpu / n * 1e6 / wakeUs : 0.0, 'f', 1) << " such wakes\n";
         out.flush();
     }
     const qint64 end = qint64(minutes * 60000);

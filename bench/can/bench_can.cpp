@@ -7,6 +7,7 @@
 //
 // Usage: bench_can [seconds per figure, default 3] [receive path 1-4, default all]
 // (one path alone, e.g. under a profiler)
+#include "../common/ProcessUsage.h"
 #include "comm/CANThread.h"
 #include "comm/CANopenProtocol.h"
 #include "comm/CanBusThread.h"
@@ -27,9 +28,7 @@ void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 double cpuSeconds()
 {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return bench::ProcessUsage::now().cpuSeconds;
 }
 
 void runFor(int ms)
@@ -149,8 +148,8 @@ int main(int argc, char *argv[])
         }
     }
     std::printf("CAN link on virtualcan against marlo-drive-sim, %d s per figure\n\n", seconds);
-    std::printf("%-46s %9s %7s %9s %9s %9s %10s %10s\n", "receive path", "reads/s", "of max", "CPU idle", "CPU poll",
-                "CPU/read", "lat. p50", "lat. p99");
+    std::printf("%-46s %9s %7s %9s %9s %9s %8s %10s %10s\n", "receive path", "reads/s", "of max", "CPU idle", "CPU poll",
+                "CPU/read", "sw/read", "lat. p50", "lat. p99");
     for (const Path &p : paths) {
         if (onlyPath > 0 && &p != &paths[onlyPath - 1])
             continue;
@@ -163,7 +162,7 @@ int main(int argc, char *argv[])
         runFor(300);
 
         // Connected and idle: nothing requested.
-        double c0 = cpuSeconds();
+        const double c0 = cpuSeconds();
         QElapsedTimer wall;
         wall.start();
         runFor(seconds * 1000);
@@ -229,11 +228,12 @@ int main(int argc, char *argv[])
             QMutexLocker locker(&mutex);
             answered = 0;
         }
-        c0 = cpuSeconds();
+        const bench::ProcessUsage u0 = bench::ProcessUsage::now();
         wall.restart();
         runFor(seconds * 1000);
         const double elapsed = wall.nsecsElapsed() / 1e9;
-        const double pollCpuSeconds = cpuSeconds() - c0;
+        const bench::ProcessUsage u1 = bench::ProcessUsage::now();
+        const double pollCpuSeconds = u1.cpuSeconds - u0.cpuSeconds;
         const double pollCpu = pollCpuSeconds / elapsed * 100;
         long n;
         {
@@ -249,16 +249,19 @@ int main(int argc, char *argv[])
         runFor(50);
         closePath(p);
         const double rate = n / elapsed;
-        std::printf("%-46s %9.1f %6.1f%% %8.2f%% %8.2f%% %7.0fus %8.0fus %8.0fus\n", p.name, rate,
+        std::printf("%-46s %9.1f %6.1f%% %8.2f%% %8.2f%% %7.0fus %8.2f %8.0fus %8.0fus\n", p.name, rate,
                     rate / (1000.0 / PollingProtocol::kFrameSpacingMs) * 100, idleCpu, pollCpu,
-                    n > 0 ? pollCpuSeconds / n * 1e6 : 0.0, p50, p99);
+                    n > 0 ? pollCpuSeconds / n * 1e6 : 0.0, n > 0 ? double(u1.switches - u0.switches) / n : 0.0, p50,
+                    p99);
         std::fflush(stdout);
     }
     std::printf("\nof max: reads per second against the 10 ms spacing limit (100/s). CPU: this process, %% of one\n"
                 "core (the simulator runs in its own process); CPU/read: that CPU\n"
-                "time per answered read (at the full 100 reads/s, 100 us per read is 1 %%). Latency: read request\n"
+                "time per answered read (at the full 100 reads/s, 100 us per read is 1 %%); sw/read: thread\n"
+                "switches of this process per read. Latency: read request\n"
                 "written to the adapter until "
                 "the reply leaves the adapter's receive path (simulator and bus included).\n");
+    std::printf("One timer wake of a thread costs %.1f us CPU on this machine.\n", bench::timerWakeCpuMicroseconds());
     sim.terminate();
     sim.waitForFinished(3000);
     return 0;

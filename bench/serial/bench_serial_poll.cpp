@@ -12,18 +12,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include "../common/ProcessUsage.h"
+
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 } // namespace
 
@@ -96,13 +91,18 @@ int main(int argc, char *argv[])
         measuring = true;
         clock.restart();
     });
-    const double cpuStart0 = cpuSeconds();
-    double cpuStart = cpuStart0;
-    QTimer::singleShot(500, [&] { cpuStart = cpuSeconds(); });
+    bench::ProcessUsage usageStart = bench::ProcessUsage::now();
+    qint64 repliesStart = 0;
+    QTimer::singleShot(500, [&] {
+        usageStart = bench::ProcessUsage::now();
+        repliesStart = replies;
+    });
     QTimer::singleShot(static_cast<int>(500 + seconds * 1000), &app, &QCoreApplication::quit);
     app.exec();
     const double elapsed = clock.elapsed() / 1000.0;
-    const double cpu = cpuSeconds() - cpuStart;
+    const bench::ProcessUsage usageEnd = bench::ProcessUsage::now();
+    const double cpu = usageEnd.cpuSeconds - usageStart.cpuSeconds;
+    const qint64 measuredReplies = replies - repliesStart;
     g->stopConnectCheck();
     g->connectState = 2;
     protocol->closePort();
@@ -118,5 +118,9 @@ int main(int argc, char *argv[])
     std::printf("  limit 1/(10 ms + 2 frames of %.3f ms): %.1f per second\n", frameSeconds * 500, limit);
     std::printf("  ratio: %.1f %% (goal >= 95 %%)\n", 100.0 * rate / limit);
     std::printf("  CPU while polling: %.2f s in %.1f s = %.1f %% of one core\n", cpu, elapsed, 100.0 * cpu / elapsed);
+    if (measuredReplies > 0)
+        std::printf("  per reply: %.0f us CPU, %.2f thread switches; one timer wake of a thread costs %.1f us CPU here\n",
+                    cpu / measuredReplies * 1e6, double(usageEnd.switches - usageStart.switches) / measuredReplies,
+                    bench::timerWakeCpuMicroseconds());
     return 0;
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QHash>
-#include <QVector>
-
 #include <QList>
 #include <QPointer>
 #include <QStringList>
+#include <QVector>
 #include <QTableView>
 
 class QSettings;

@@ -286,6 +286,46 @@ private slots:
         QCOMPARE(restored.unitBox(other)->currentText(), Global::getInstance()->getDefaultUnit(0x608100));
     }
 
+    // Values find their rows through a lookup kept with the table: after a
+    // row is deleted or an object inserted above others, each value still
+    // lands in its own object's row and in no other.
+    void valuesFollowTheirRowsWhenRowsChange()
+    {
+        Global *g = Global::getInstance();
+        g->datChecked = true;
+        SpecialistTable table(QStringLiteral("BasicOperation"));
+        table.show();
+        QVERIFY(table.tableModel()->rowCount() > 4);
+        const quint32 first = hexTextToUInt(table.tableModel()->item(0, 0)->text());
+        const quint32 third = hexTextToUInt(table.tableModel()->item(2, 0)->text());
+        const quint32 inserted = 0x100A00; // the software version: not in this table
+        QCOMPARE(rowOf(table, inserted), -1);
+        MySubject *subject = MySubject::getInstance();
+        emit subject->updateData(third, QStringLiteral("11"), true); // the lookup is built
+        QCOMPARE(table.valueEditor(2)->text(), g->getDisplayValue(third, table.unitBox(2)->currentText(), QStringLiteral("11")));
+
+        table.setCurrentIndex(table.tableModel()->index(0, 0));
+        table.deleteCurrentRow(); // the third object moves up one row
+        table.insertObject(inserted, -1); // and back down: a new first row
+        QCOMPARE(rowOf(table, first), -1);
+        QCOMPARE(rowOf(table, third), 2);
+        QCOMPARE(rowOf(table, inserted), 0);
+
+        const QString before1 = table.valueEditor(1)->text();
+        emit subject->updateData(third, QStringLiteral("22"), true);
+        emit subject->updateData(inserted, QStringLiteral("V1.00"), true);
+        QCOMPARE(table.valueEditor(rowOf(table, third))->text(),
+                 g->getDisplayValue(third, table.unitBox(rowOf(table, third))->currentText(), QStringLiteral("22")));
+        QVERIFY(table.valueEditor(0)->text().contains(QStringLiteral("V1.00")));
+        QCOMPARE(table.valueEditor(1)->text(), before1); // the row the third object left is untouched
+        QStringList shown;
+        for (int r = 0; r < table.tableModel()->rowCount(); ++r)
+            shown << table.valueEditor(r)->text();
+        emit subject->updateData(first, QStringLiteral("33"), true); // a deleted object's value goes nowhere
+        for (int r = 0; r < table.tableModel()->rowCount(); ++r)
+            QCOMPARE(table.valueEditor(r)->text(), shown.at(r));
+    }
+
     void deletedRowStaysDeleted()
     {
         int rows = 0;

@@ -154,7 +154,9 @@ int main(int argc, char *argv[])
 
     // Conversions through a formula with one object reference, against a
     // bare call of the same formula compiled into a script function: the
-    // ratio compares machines, the absolute figure does not.
+    // ratio compares machines, the absolute figure does not. The formula is
+    // plain arithmetic, which the program evaluates without the script
+    // engine, so the ratio can fall below 1.
     g->setCurrentValue(0x200001, QStringLiteral("10000"));
     const quint32 od = 0x200000;
     constexpr int kConversions = 1000000;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 // The script engine keeps strings in its own garbage-collected heap, which
 // the leak checker does not scan: its allocations look leaked. Full stacks
@@ -26,8 +27,30 @@ namespace {
     std::abort();
 }
 
+// Plain arithmetic is evaluated natively; the engine alone must give the
+// same numbers, bit for bit, and the same failures.
+void checkNativeAgainstEngine(FormulaEngine &engine, FormulaEngine &scriptOnly, const QString &expression, double n,
+                              const FormulaEngine::NumberLookup &lookup)
+{
+    if (!engine.evaluatesNatively(expression))
+        return;
+    const FormulaResult a = engine.evaluate(expression, n, lookup, true);
+    const FormulaResult b = scriptOnly.evaluate(expression, n, lookup, true);
+    if (a.ok != b.ok || a.error != b.error || a.decimals != b.decimals
+        || (a.ok && std::memcmp(&a.value, &b.value, sizeof(double)) != 0))
+        fail("native arithmetic differs from the engine", expression,
+             QStringLiteral("N = %1: %2 \"%3\" against %4 \"%5\"")
+                 .arg(n)
+                 .arg(a.value, 0, 'g', 17)
+                 .arg(a.error)
+                 .arg(b.value, 0, 'g', 17)
+                 .arg(b.error));
+}
+
 void checkEvaluation(FormulaEngine &engine, const QString &expression)
 {
+    static FormulaEngine scriptOnly;
+    scriptOnly.setNativeArithmetic(false);
     const bool accepted = FormulaEngine::checkExpression(expression).isEmpty();
     const auto lookup = [](quint32 od, double *value) {
         if (od == 0x999900)
@@ -45,6 +68,7 @@ void checkEvaluation(FormulaEngine &engine, const QString &expression)
             fail("a failure without a reason", expression, QString());
         if (r.ok && (r.decimals < 0 || r.decimals > 17))
             fail("decimals out of bounds", expression, QString::number(r.decimals));
+        checkNativeAgainstEngine(engine, scriptOnly, expression, n, lookup);
     }
 }
 } // namespace

@@ -146,7 +146,17 @@ struct Translation
     QString body;
     QList<quint32> refs;
     QString error;
+    QVector<NativeFormula::Token> tokens; // the accepted tokens, for the native evaluator
 };
+
+NativeFormula::Token token(NativeFormula::Token::Kind kind, double number = 0, int ref = 0)
+{
+    NativeFormula::Token t;
+    t.kind = kind;
+    t.number = number;
+    t.ref = ref;
+    return t;
+}
 
 Translation translate(const QString &expression)
 {
@@ -178,10 +188,10 @@ Translation translate(const QString &expression)
                         ++j;
                 }
             }
-            double unused = 0;
+            double value = 0;
             const QString number = expression.mid(i, j - i);
             // Decimal only: "010" would be octal and "0x10" hex to the engine.
-            if (!parseCDecimal(number, &unused) || (number.size() > 1 && number.at(0) == QLatin1Char('0')
+            if (!parseCDecimal(number, &value) || (number.size() > 1 && number.at(0) == QLatin1Char('0')
                                                     && number.at(1).isDigit())) {
                 t.error = QStringLiteral("\"%1\" is not a decimal number").arg(number);
                 return t;
@@ -191,6 +201,7 @@ Translation translate(const QString &expression)
                 return t;
             }
             t.body += number;
+            t.tokens.append(token(NativeFormula::Token::Number, value));
             operand = true;
             i = j;
             continue;
@@ -216,6 +227,9 @@ Translation translate(const QString &expression)
                 return t;
             }
             t.body += script;
+            t.tokens.append(token(script == QLatin1String("N")           ? NativeFormula::Token::N
+                                  : script == QLatin1String("Math.sqrt") ? NativeFormula::Token::Sqrt
+                                                                         : NativeFormula::Token::Other));
             operand = script == QLatin1String("N") || script == QLatin1String("Math.PI") || script == QLatin1String("Math.E");
             i = j;
             continue;
@@ -232,6 +246,7 @@ Translation translate(const QString &expression)
                 return t;
             }
             t.body += QStringLiteral("r%1").arg(t.refs.size());
+            t.tokens.append(token(NativeFormula::Token::Ref, 0, t.refs.size()));
             t.refs.append(od);
             operand = true;
             i = close + 1;
@@ -269,6 +284,15 @@ Translation translate(const QString &expression)
             t.error = QStringLiteral("\"%1\" is not allowed in a formula").arg(c);
             return t;
         }
+        switch (c.unicode()) {
+        case '(': t.tokens.append(token(NativeFormula::Token::Open)); break;
+        case ')': t.tokens.append(token(NativeFormula::Token::Close)); break;
+        case '+': t.tokens.append(token(NativeFormula::Token::Plus)); break;
+        case '-': t.tokens.append(token(NativeFormula::Token::Minus)); break;
+        case '*': t.tokens.append(token(NativeFormula::Token::Times)); break;
+        case '/': t.tokens.append(token(NativeFormula::Token::Divide)); break;
+        default: t.tokens.append(token(NativeFormula::Token::Other)); break;
+        }
         // One space around operators keeps "N- -1" from becoming "N--1".
         t.body += QLatin1Char(' ');
         t.body += c;
@@ -298,6 +322,11 @@ QList<quint32> FormulaEngine::referencedODs(const QString &expression)
 FormulaEngine::FormulaEngine(int timeLimitMs) : m_watchdog(&m_engine, timeLimitMs) {}
 
 FormulaEngine::~FormulaEngine() = default;
+
+bool FormulaEngine::evaluatesNatively(const QString &expression)
+{
+    return m_nativeArithmetic && compiled(expression).native.isValid();
+}
 
 FormulaEngine::Compiled &FormulaEngine::compiled(const QString &expression)
 {
@@ -332,6 +361,8 @@ FormulaEngine::Compiled &FormulaEngine::compiled(const QString &expression)
         if (stopped || !c.function.isCallable()) {
             c.error = stopped ? QStringLiteral("compiling the formula took too long") : c.function.toString();
             c.function = QJSValue();
+        } else {
+            c.native = NativeFormula::compile(t.tokens); // only what the engine accepts too
         }
     }
     if (m_cache.size() > 4096)
@@ -343,6 +374,19 @@ FormulaEngine::Compiled &FormulaEngine::compiled(const QString &expression)
 
 bool FormulaEngine::call(Compiled &c, double n, const Values &refs, double *value, QString *error)
 {
+    if (m_nativeArithmetic && c.native.isValid()) {
+        // Plain arithmetic: the same numbers as the engine gives, without
+        // the engine's call and its watchdog.
+        const double d = c.native.evaluate(n, refs.constData(), refs.size());
+        if (!std::isfinite(d)) {
+            *error = QStringLiteral("the formula gives %1")
+                         .arg(std::isnan(d) ? QStringLiteral("NaN") : d > 0 ? QStringLiteral("Infinity")
+                                                                          : QStringLiteral("-Infinity"));
+            return false;
+        }
+        *value = d;
+        return true;
+    }
     const int count = refs.size() + 1;
     while (m_args.size() > count) {
         m_args.removeLast();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NativeFormula.h"
+
 #include <QHash>
 #include <QJSEngine>
 #include <QJSValue>
@@ -101,6 +103,12 @@ public:
     // reason it does not evaluate.
     QString evaluate(const QString &expression, const QString &valueText, const ValueLookup &lookup);
 
+    // Plain arithmetic (numbers, N, references, + - * /, sqrt) is evaluated
+    // without the script engine, to the same result (NativeFormula). Off,
+    // every formula goes through the engine: for comparing the two.
+    void setNativeArithmetic(bool on) { m_nativeArithmetic = on; }
+    bool evaluatesNatively(const QString &expression);
+
     // Why an expression is not an acceptable formula; empty when it is.
     static QString checkExpression(const QString &expression);
 
@@ -119,6 +127,7 @@ private:
         bool probed = false;
         bool affine = false;
         int affineDecimals = 0;
+        NativeFormula native; // valid for plain arithmetic
     };
 
     using Values = QVarLengthArray<double, 8>;
@@ -139,4 +148,5 @@ private:
     // the values that changed (each QJSValue is an allocation).
     QJSValueList m_args;
     Values m_argValues;
+    bool m_nativeArithmetic = true;
 };

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstring>
 #include <thread>
 
 using Row = DictionaryFixture::Row;
@@ -479,6 +480,60 @@ private slots:
         FormulaEngine engine;
         const FormulaResult r = engine.evaluate(expression, 4, [](quint32, double *v) { *v = 2; return true; });
         QCOMPARE(r.ok, accepted);
+    }
+
+    // Plain arithmetic is evaluated without the script engine and gives the
+    // engine's numbers bit for bit, failures included; everything else is
+    // still the engine's. Signs, order of evaluation and rounding are where
+    // a second evaluator would go wrong.
+    void plainArithmeticMatchesTheEngine_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<bool>("native");
+        QTest::newRow("identity") << "N" << true;
+        QTest::newRow("scale") << "N/10" << true;
+        QTest::newRow("references") << "N*[608F0120]/[608F0220]" << true;
+        QTest::newRow("parenthesised product") << "N*[608F0120]/(60*[608F0220])" << true;
+        QTest::newRow("sqrt") << "N/1000/sqrt(2)" << true;
+        QTest::newRow("Math.sqrt") << "N*1000*Math.sqrt(2)" << true;
+        QTest::newRow("left to right") << "N/3*3-N+0.1+0.2" << true;
+        QTest::newRow("signs") << "10- -N*-+2" << true;
+        QTest::newRow("double negation") << "--N" << true;
+        QTest::newRow("exponent literal") << "N*1.5e-3+.5" << true;
+        QTest::newRow("division by zero") << "N/0" << true;
+        QTest::newRow("zero by zero") << "(N-N)/0" << true;
+        QTest::newRow("sqrt of negative") << "sqrt(-1-N*N)" << true;
+        QTest::newRow("same reference twice") << "[608F0120]*N/[608F0120]" << true;
+        QTest::newRow("remainder") << "N%7" << false;
+        QTest::newRow("other Math function") << "Math.floor(N/3)" << false;
+        QTest::newRow("constant") << "N*Math.PI" << false;
+        QTest::newRow("sqrt with two arguments") << "sqrt(N, 2)" << false;
+        QTest::newRow("call of a number") << "(N)(2)" << false;
+    }
+    void plainArithmeticMatchesTheEngine()
+    {
+        QFETCH(QString, expression);
+        QFETCH(bool, native);
+        QVERIFY2(FormulaEngine::checkExpression(expression).isEmpty(), qPrintable(expression));
+        FormulaEngine fast;
+        FormulaEngine script;
+        script.setNativeArithmetic(false);
+        QCOMPARE(fast.evaluatesNatively(expression), native);
+        QVERIFY(!script.evaluatesNatively(expression));
+        const auto lookup = [](quint32 od, double *v) {
+            *v = od == 0x608F01 ? 131072 : 3;
+            return true;
+        };
+        for (double n : {0.0, -0.0, 1.0, -1.0, 7.0, 0.1, -123456789.0, 4294967295.0, 1e300, -1e-300, 2147483647.0}) {
+            const FormulaResult a = fast.evaluate(expression, n, lookup, true);
+            const FormulaResult b = script.evaluate(expression, n, lookup, true);
+            const QString what = QStringLiteral("%1 at N = %2").arg(expression).arg(n, 0, 'g', 17);
+            QVERIFY2(a.ok == b.ok, qPrintable(what + ": " + a.error + " / " + b.error));
+            QVERIFY2(std::memcmp(&a.value, &b.value, sizeof(double)) == 0,
+                     qPrintable(what + QStringLiteral(": %1 against %2").arg(a.value, 0, 'g', 17).arg(b.value, 0, 'g', 17)));
+            QCOMPARE(a.error, b.error);
+            QCOMPARE(a.decimals, b.decimals);
+        }
     }
 
     // The time limit stops a script that does not end, and the engine works

@@ -78,7 +78,9 @@ struct FormulaResult
 //
 // Each distinct formula is compiled once into a function of N and its
 // referenced values, so a conversion is a single function call; values are
-// always passed as numbers, never put into the script text.
+// always passed as numbers, never put into the script text. A formula of
+// plain arithmetic, nearly all of them, is also compiled into a
+// NativeFormula and then evaluated without the engine, to the same result.
 //
 // An engine belongs to the thread that created it; use one per thread.
 class FormulaEngine

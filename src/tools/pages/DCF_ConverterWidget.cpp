@@ -1,15 +1,14 @@
 #include "DCF_ConverterWidget.h"
 
+#include "PageFileDialogs.h"
 #include "PageMessages.h"
 #include "TransferPlans.h"
 #include "dictionary/Global.h"
 #include "dictionary/PollingProtocol.h"
-#include "settings/IniSettings.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,14 +18,6 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
-
-namespace {
-QString startFolder(const QString &stored, bool storedIsFile)
-{
-    const QString folder = storedIsFile ? QFileInfo(stored).absolutePath() : stored;
-    return !stored.isEmpty() && QDir(folder).exists() ? folder : QStringLiteral("/");
-}
-} // namespace
 
 DCF_ConverterWidget::DCF_ConverterWidget(QWidget *parent) : QWidget(parent)
 {
@@ -96,16 +87,10 @@ void DCF_ConverterWidget::hideEvent(QHideEvent *event)
 
 void DCF_ConverterWidget::on_pushButtonOpenFile_clicked()
 {
-    Global *g = Global::getInstance();
-    g->stopConnectCheck();
-    const QString stored = readIniValue(sysIniPath(), QStringLiteral("/DCF/cdoFilePath"));
-    const QString path = QFileDialog::getOpenFileName(this, tr("Select CDO File"), startFolder(stored, true),
-                                                      QStringLiteral("cdo(*.cdo)"));
-    if (!path.isEmpty()) {
-        writeIniValue(sysIniPath(), QStringLiteral("/DCF/cdoFilePath"), path);
+    const QString path = choosePageFileToOpen(this, tr("Select CDO File"), QStringLiteral("cdo(*.cdo)"),
+                                              QStringLiteral("/DCF/cdoFilePath"));
+    if (!path.isEmpty())
         loadCdoFile(path);
-    }
-    g->startConnectCheck();
 }
 
 bool DCF_ConverterWidget::loadCdoFile(const QString &path)
@@ -217,17 +202,10 @@ void DCF_ConverterWidget::on_pushButtonSave_clicked()
         showPageMessage(this, QMessageBox::Warning, tr("Warning"), tr("You should load cdo file first!"));
         return;
     }
-    Global *g = Global::getInstance();
-    g->stopConnectCheck();
-    const QString stored = readIniValue(sysIniPath(), QStringLiteral("/DCF/dcfFolderDir"));
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save DCF File"), startFolder(stored, false),
-                                                      QStringLiteral("DCF Files (*.DCF)"));
-    if (!path.isEmpty()) {
-        writeIniValue(sysIniPath(), QStringLiteral("/DCF/dcfFolderDir"), QFileInfo(path).absolutePath());
-        if (!saveDcfFile(path).isEmpty())
-            showPageMessage(this, QMessageBox::Information, tr("Success"), tr("File saved successfully!"));
-    }
-    g->startConnectCheck();
+    const QString path = choosePageFileToSave(this, tr("Save DCF File"), QStringLiteral("DCF Files (*.DCF)"),
+                                              QStringLiteral("/DCF/dcfFolderDir"));
+    if (!path.isEmpty() && !saveDcfFile(path).isEmpty())
+        showPageMessage(this, QMessageBox::Information, tr("Success"), tr("File saved successfully!"));
 }
 
 QString DCF_ConverterWidget::saveDcfFile(const QString &path)

@@ -1,17 +1,15 @@
 #include "TransferSettingsWidget.h"
 
+#include "PageFileDialogs.h"
 #include "PageMessages.h"
 #include "dictionary/Global.h"
 #include "dictionary/PollingProtocol.h"
-#include "settings/IniSettings.h"
 #include "views/MyProgressBar.h"
 
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -83,13 +81,6 @@ QPushButton *makeButton(QWidget *parent, const char *objectName)
     button->setObjectName(QLatin1String(objectName));
     button->setMinimumHeight(44);
     return button;
-}
-
-// The folder a file dialog starts in: that of a stored path, or "/".
-QString startFolder(const QString &stored, bool storedIsFile)
-{
-    const QString folder = storedIsFile ? QFileInfo(stored).absolutePath() : stored;
-    return !stored.isEmpty() && QDir(folder).exists() ? folder : QStringLiteral("/");
 }
 
 int percent(int done, int total)
@@ -189,16 +180,10 @@ QString ReadSettingsWidget::resultText() const
 
 void ReadSettingsWidget::on_pushButtonOpenFile_clicked()
 {
-    Global *g = Global::getInstance();
-    g->stopConnectCheck();
-    const QString stored = readIniValue(sysIniPath(), QStringLiteral("/TransferSettings/cdoFilePath"));
-    const QString path = QFileDialog::getOpenFileName(this, tr("Select CDO File"), startFolder(stored, true),
-                                                      QStringLiteral("cdo(*.cdo)"));
-    if (!path.isEmpty()) {
-        writeIniValue(sysIniPath(), QStringLiteral("/TransferSettings/cdoFilePath"), path);
+    const QString path = choosePageFileToOpen(this, tr("Select CDO File"), QStringLiteral("cdo(*.cdo)"),
+                                              QStringLiteral("/TransferSettings/cdoFilePath"));
+    if (!path.isEmpty())
         loadCdoFile(path);
-    }
-    g->startConnectCheck();
 }
 
 bool ReadSettingsWidget::loadCdoFile(const QString &path)
@@ -321,18 +306,10 @@ void ReadSettingsWidget::on_pushButtonSave_clicked()
         showPageMessage(this, QMessageBox::Warning, tr("Warning"), tr("Please read data first!"));
         return;
     }
-    Global *g = Global::getInstance();
-    g->stopConnectCheck();
-    const QString stored = readIniValue(sysIniPath(), QStringLiteral("/TransferSettings/cdiFolderDir"));
-    QString path = QFileDialog::getSaveFileName(this, tr("Save cdi File"), startFolder(stored, false),
-                                                QStringLiteral("cdi Files (*.cdi)"));
-    if (!path.isEmpty()) {
-        if (QFileInfo(path).suffix() != QLatin1String("cdi"))
-            path += QStringLiteral(".cdi");
-        writeIniValue(sysIniPath(), QStringLiteral("/TransferSettings/cdiFolderDir"), QFileInfo(path).absolutePath());
+    const QString path = choosePageFileToSave(this, tr("Save cdi File"), QStringLiteral("cdi Files (*.cdi)"),
+                                              QStringLiteral("/TransferSettings/cdiFolderDir"), QStringLiteral("cdi"));
+    if (!path.isEmpty())
         saveCdiFile(path);
-    }
-    g->startConnectCheck();
 }
 
 bool ReadSettingsWidget::saveCdiFile(const QString &path)
@@ -455,16 +432,10 @@ QString WriteSettingsWidget::resultText() const
 
 void WriteSettingsWidget::on_pushButtonOpenFile_clicked()
 {
-    Global *g = Global::getInstance();
-    g->stopConnectCheck();
-    const QString stored = readIniValue(sysIniPath(), QStringLiteral("/TransferSettings/cdiFilePath"));
-    const QString path = QFileDialog::getOpenFileName(this, tr("Select CDI File"), startFolder(stored, true),
-                                                      QStringLiteral("cdi(*.cdi)"));
-    if (!path.isEmpty()) {
-        writeIniValue(sysIniPath(), QStringLiteral("/TransferSettings/cdiFilePath"), path);
+    const QString path = choosePageFileToOpen(this, tr("Select CDI File"), QStringLiteral("cdi(*.cdi)"),
+                                              QStringLiteral("/TransferSettings/cdiFilePath"));
+    if (!path.isEmpty())
         loadCdiFile(path);
-    }
-    g->startConnectCheck();
 }
 
 bool WriteSettingsWidget::loadCdiFile(const QString &path)

@@ -8,6 +8,7 @@
 #include "settings/IniSettings.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDir>
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -92,5 +93,31 @@ private:
     QTemporaryDir m_dir;
     bool m_ok = false;
 };
+
+// A link to a fresh simulator with the main window's own polling lists, as
+// a page meets it once the main window has connected and checked the drive.
+inline bool connectSim(serialtest::LinkHarness &h, serialtest::SimProcess &sim)
+{
+    if (!sim.isReady() || !h.connectTo(sim.port(), {0x604100}, {0x100A00}))
+        return false;
+    h.g->datChecked = true; // the main window sets this once the drive's model is known
+    return true;
+}
+
+// Whether the link carried a write of value to od.
+inline bool wrote(const serialtest::LinkHarness &h, quint32 od, quint32 value)
+{
+    return std::any_of(h.frames.begin(), h.frames.end(), [od, value](const QByteArray &f) {
+        return SerialFrame::command(f) != 0x40 && SerialFrame::od(f) == od && SerialFrame::data(f) == value;
+    });
+}
+
+// How many writes to od the link carried.
+inline int writesTo(const serialtest::LinkHarness &h, quint32 od)
+{
+    return static_cast<int>(std::count_if(h.frames.begin(), h.frames.end(), [od](const QByteArray &f) {
+        return SerialFrame::command(f) != 0x40 && SerialFrame::od(f) == od;
+    }));
+}
 
 } // namespace pagetest

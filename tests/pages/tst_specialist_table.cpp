@@ -14,6 +14,7 @@
 #include <QtTest>
 
 using namespace serialtest;
+using pagetest::connectSim;
 
 namespace {
 int rowOf(const SpecialistTable &t, quint32 od)
@@ -33,15 +34,6 @@ class TestSpecialistTable : public QObject
 {
     Q_OBJECT
     pagetest::Installation m_install;
-
-    // A link to a fresh simulator with the main window's own polling lists.
-    bool connectSim(LinkHarness &h, SimProcess &sim)
-    {
-        if (!sim.isReady() || !h.connectTo(sim.port(), {0x604100}, {0x100A00}))
-            return false;
-        h.g->datChecked = true; // the main window sets this once the drive's model is known
-        return true;
-    }
 
 private slots:
     void initTestCase()

@@ -23,20 +23,11 @@
 #include <QtTest>
 
 using namespace serialtest;
+using pagetest::connectSim;
+using pagetest::writesTo;
+using pagetest::wrote;
 
 namespace {
-bool wrote(const LinkHarness &h, quint32 od, quint32 value)
-{
-    return std::any_of(h.frames.begin(), h.frames.end(), [od, value](const QByteArray &f) {
-        return SerialFrame::command(f) != 0x40 && SerialFrame::od(f) == od && SerialFrame::data(f) == value;
-    });
-}
-int writesTo(const LinkHarness &h, quint32 od)
-{
-    return static_cast<int>(std::count_if(h.frames.begin(), h.frames.end(), [od](const QByteArray &f) {
-        return SerialFrame::command(f) != 0x40 && SerialFrame::od(f) == od;
-    }));
-}
 int countIn(const QList<quint32> &list, quint32 od)
 {
     MySpinLockGuard guard(Global::getInstance()->m_spinLock);
@@ -48,14 +39,6 @@ class TestDrivePages : public QObject
 {
     Q_OBJECT
     pagetest::Installation m_install;
-
-    bool connectSim(LinkHarness &h, SimProcess &sim)
-    {
-        if (!sim.isReady() || !h.connectTo(sim.port(), {0x604100}, {0x100A00}))
-            return false;
-        h.g->datChecked = true; // the main window sets this once the drive's model is known
-        return true;
-    }
 
 private slots:
     void initTestCase()

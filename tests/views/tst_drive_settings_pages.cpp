@@ -22,21 +22,11 @@
 #include <QtTest>
 
 using namespace serialtest;
+using pagetest::connectSim;
+using pagetest::writesTo;
+using pagetest::wrote;
 
 namespace {
-bool wrote(const LinkHarness &h, quint32 od, quint32 value)
-{
-    return std::any_of(h.frames.begin(), h.frames.end(), [od, value](const QByteArray &f) {
-        return SerialFrame::command(f) != 0x40 && SerialFrame::od(f) == od && SerialFrame::data(f) == value;
-    });
-}
-int writesTo(const LinkHarness &h, quint32 od)
-{
-    return static_cast<int>(std::count_if(h.frames.begin(), h.frames.end(), [od](const QByteArray &f) {
-        return SerialFrame::command(f) != 0x40 && SerialFrame::od(f) == od;
-    }));
-}
-
 // Answers the next message box with a button, as a user would.
 void answerNextMessageBox(QObject *context, QMessageBox::StandardButton answer, QString *text = nullptr)
 {
@@ -62,14 +52,6 @@ class TestDriveSettingsPages : public QObject
 {
     Q_OBJECT
     pagetest::Installation m_install;
-
-    bool connectSim(LinkHarness &h, SimProcess &sim)
-    {
-        if (!sim.isReady() || !h.connectTo(sim.port(), {0x604100}, {0x100A00}))
-            return false;
-        h.g->datChecked = true; // the main window sets this once the drive's model is known
-        return true;
-    }
 
 private slots:
     void initTestCase()

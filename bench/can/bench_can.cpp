@@ -7,6 +7,7 @@
 //
 // Usage: bench_can [seconds per figure, default 3] [receive path 1-4, default all]
 // (one path alone, e.g. under a profiler)
+#include "../common/BarePolling.h"
 #include "../common/ProcessUsage.h"
 #include "comm/CANThread.h"
 #include "comm/CANopenProtocol.h"
@@ -148,8 +149,8 @@ int main(int argc, char *argv[])
         }
     }
     std::printf("CAN link on virtualcan against marlo-drive-sim, %d s per figure\n\n", seconds);
-    std::printf("%-46s %9s %7s %9s %9s %9s %8s %10s %10s\n", "receive path", "reads/s", "of max", "CPU idle", "CPU poll",
-                "CPU/read", "sw/read", "lat. p50", "lat. p99");
+    std::printf("%-46s %9s %7s %9s %9s %9s %8s %10s %10s %9s %6s\n", "receive path", "reads/s", "of max", "CPU idle",
+                "CPU poll", "CPU/read", "sw/read", "lat. p50", "lat. p99", "bare/read", "x bare");
     for (const Path &p : paths) {
         if (onlyPath > 0 && &p != &paths[onlyPath - 1])
             continue;
@@ -248,11 +249,14 @@ int main(int argc, char *argv[])
         }
         runFor(50);
         closePath(p);
+        // The bare loop right after, so that both meet the machine in the same minute.
+        const bench::BarePollingResult bare = bench::bareCanPolling(QStringLiteral("virtualcan"), QStringLiteral("can0"), seconds);
+        const double cpuPerRead = n > 0 ? pollCpuSeconds / n * 1e6 : 0.0;
         const double rate = n / elapsed;
-        std::printf("%-46s %9.1f %6.1f%% %8.2f%% %8.2f%% %7.0fus %8.2f %8.0fus %8.0fus\n", p.name, rate,
-                    rate / (1000.0 / PollingProtocol::kFrameSpacingMs) * 100, idleCpu, pollCpu,
-                    n > 0 ? pollCpuSeconds / n * 1e6 : 0.0, n > 0 ? double(u1.switches - u0.switches) / n : 0.0, p50,
-                    p99);
+        std::printf("%-46s %9.1f %6.1f%% %8.2f%% %8.2f%% %7.0fus %8.2f %8.0fus %8.0fus %7.0fus %6.2f\n", p.name, rate,
+                    rate / (1000.0 / PollingProtocol::kFrameSpacingMs) * 100, idleCpu, pollCpu, cpuPerRead,
+                    n > 0 ? double(u1.switches - u0.switches) / n : 0.0, p50, p99, bare.cpuPerReplyMicroseconds(),
+                    bare.replies > 0 ? cpuPerRead / bare.cpuPerReplyMicroseconds() : 0.0);
         std::fflush(stdout);
     }
     std::printf("\nof max: reads per second against the 10 ms spacing limit (100/s). CPU: this process, %% of one\n"
@@ -260,7 +264,10 @@ int main(int argc, char *argv[])
                 "time per answered read (at the full 100 reads/s, 100 us per read is 1 %%); sw/read: thread\n"
                 "switches of this process per read. Latency: read request\n"
                 "written to the adapter until "
-                "the reply leaves the adapter's receive path (simulator and bus included).\n");
+                "the reply leaves the adapter's receive path (simulator and bus included).\n"
+                "bare/read: CPU per read of a bare loop measured right after the path: one worker thread with\n"
+                "the Qt device on the same bus reads the same object every 10 ms and hands each reply to the\n"
+                "main thread, with none of the program's work; x bare: the path's CPU/read over it.\n");
     std::printf("One timer wake of a thread costs %.1f us CPU on this machine.\n", bench::timerWakeCpuMicroseconds());
     sim.terminate();
     sim.waitForFinished(3000);

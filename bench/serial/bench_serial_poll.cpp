@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include "../common/BarePolling.h"
 #include "../common/ProcessUsage.h"
 
 #include <QTemporaryDir>
@@ -20,6 +21,13 @@
 
 namespace {
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -60,54 +68,70 @@ int main(int argc, char *argv[])
         return 1;
     }
     RS232Protocol *protocol = RS232Protocol::getInstance();
-    QString error;
-    if (!protocol->openPort(port, baud, &error)) {
-        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(port), qPrintable(error));
-        return 1;
-    }
-    qint64 replies = 0;
     bool measuring = false;
+    qint64 replies = 0;
     QObject::connect(MySubject::getInstance(), &MySubject::updateData, [&](uint, const QString &, bool) {
         if (measuring)
             ++replies;
     });
-    {
-        MySpinLockGuard guard(g->m_spinLock);
-        g->m_formulaODList = g->formulaODListFull();
-        g->m_readODList = {0x606300, 0x604100, 0x606C00, 0x607700};
-        g->m_readODList2 = {0x603F00, 0x606100};
-    }
     g->driverID = 1;
     g->connectionType = 0;
-    g->connectState = 1;
-    g->updateFormulaODValue();
 
-    // Warm-up: the formula objects are read first.
-    QElapsedTimer clock;
-    clock.start();
-    while (g->commState != 0 && clock.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QTimer::singleShot(500, [&] {
+    // The program and the bare loop take turns on the port, so that both
+    // meet the machine in the same minutes.
+    const int rounds = 3;
+    const double roundSeconds = seconds / rounds;
+    double elapsed = 0, cpu = 0;
+    long switches = 0;
+    bench::BarePollingResult bare;
+    for (int round = 0; round < rounds; ++round) {
+        QString error;
+        if (!protocol->openPort(port, baud, &error)) {
+            std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(port), qPrintable(error));
+            return 1;
+        }
+        {
+            MySpinLockGuard guard(g->m_spinLock);
+            g->m_formulaODList = g->formulaODListFull();
+            g->m_readODList = {0x606300, 0x604100, 0x606C00, 0x607700};
+            g->m_readODList2 = {0x603F00, 0x606100};
+            g->readIndex = 0;
+            g->readIndex2 = 0;
+        }
+        g->connectState = 1;
+        g->updateFormulaODValue();
+        // Warm-up: the formula objects are read first.
+        QElapsedTimer warmUp;
+        warmUp.start();
+        while (g->commState != 0 && warmUp.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        runFor(500);
+
         measuring = true;
-        clock.restart();
-    });
-    bench::ProcessUsage usageStart = bench::ProcessUsage::now();
-    qint64 repliesStart = 0;
-    QTimer::singleShot(500, [&] {
-        usageStart = bench::ProcessUsage::now();
-        repliesStart = replies;
-    });
-    QTimer::singleShot(static_cast<int>(500 + seconds * 1000), &app, &QCoreApplication::quit);
-    app.exec();
-    const double elapsed = clock.elapsed() / 1000.0;
-    const bench::ProcessUsage usageEnd = bench::ProcessUsage::now();
-    const double cpu = usageEnd.cpuSeconds - usageStart.cpuSeconds;
-    const qint64 measuredReplies = replies - repliesStart;
-    g->stopConnectCheck();
-    g->connectState = 2;
-    protocol->closePort();
+        const bench::ProcessUsage u0 = bench::ProcessUsage::now();
+        QElapsedTimer wall;
+        wall.start();
+        runFor(static_cast<int>(roundSeconds * 1000));
+        const bench::ProcessUsage u1 = bench::ProcessUsage::now();
+        elapsed += wall.nsecsElapsed() / 1e9;
+        measuring = false;
+        cpu += u1.cpuSeconds - u0.cpuSeconds;
+        switches += u1.switches - u0.switches;
+        g->stopConnectCheck();
+        g->connectState = 2;
+        protocol->closePort();
+        runFor(50);
+
+        const bench::BarePollingResult b = bench::bareSerialPolling(port, baud, roundSeconds);
+        bare.ran = b.ran;
+        bare.seconds += b.seconds;
+        bare.replies += b.replies;
+        bare.cpuSeconds += b.cpuSeconds;
+        bare.switches += b.switches;
+    }
     sim.terminate();
     sim.waitForFinished(5000);
+    const qint64 measuredReplies = replies;
 
     // Frame time: 10 bytes of 10 bits (start, 8 data, stop) each way.
     const double frameSeconds = 2 * SerialFrame::kLength * 10.0 / baud;
@@ -120,7 +144,15 @@ int main(int argc, char *argv[])
     std::printf("  CPU while polling: %.2f s in %.1f s = %.1f %% of one core\n", cpu, elapsed, 100.0 * cpu / elapsed);
     if (measuredReplies > 0)
         std::printf("  per reply: %.0f us CPU, %.2f thread switches; one timer wake of a thread costs %.1f us CPU here\n",
-                    cpu / measuredReplies * 1e6, double(usageEnd.switches - usageStart.switches) / measuredReplies,
+                    cpu / measuredReplies * 1e6, double(switches) / measuredReplies,
                     bench::timerWakeCpuMicroseconds());
+    if (bare.ran && bare.replies > 0) {
+        std::printf("  a bare polling loop on the same port (one worker thread, each reply handed to the main\n"
+                    "  thread, no program): %.1f %% of one core, %.0f us CPU and %.2f thread switches per reply\n",
+                    bare.cpuPercent(), bare.cpuPerReplyMicroseconds(), bare.switchesPerReply());
+        if (measuredReplies > 0)
+            std::printf("  CPU per reply of the program / of the bare loop: %.2f\n",
+                        cpu / measuredReplies * 1e6 / bare.cpuPerReplyMicroseconds());
+    }
     return 0;
 }

@@ -1,0 +1,221 @@
+#pragma once
+
+// A bare polling loop on the benchmark's own link: one worker thread that
+// reads one object of the simulated drive every 10 ms and hands each reply to
+// the main thread through a queued call, and nothing else (no dictionary, no
+// decoding, no request lists, no publishing). It is what polling with a
+// worker thread that feeds the main thread costs on this machine, without
+// any of the program's work. Measured in the same minutes as the program, it
+// lets the program's CPU be read as a multiple of it: percentages alone
+// differ several times between machines, and between minutes on a busy
+// virtual machine.
+
+#include "ProcessUsage.h"
+#include "comm/SdoFrame.h"
+#include "comm/SerialFrame.h"
+
+#include <QCanBus>
+#include <QCanBusDevice>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSerialPort>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <memory>
+#include <time.h>
+
+namespace bench {
+
+struct BarePollingResult
+{
+    bool ran = false;
+    double seconds = 0;
+    long replies = 0; // replies that reached the main thread
+    double cpuSeconds = 0;
+    long switches = 0;
+
+    double readsPerSecond() const { return seconds > 0 ? replies / seconds : 0; }
+    double cpuPercent() const { return seconds > 0 ? 100.0 * cpuSeconds / seconds : 0; }
+    double cpuPerReplyMicroseconds() const { return replies > 0 ? cpuSeconds / replies * 1e6 : 0; }
+    double switchesPerReply() const { return replies > 0 ? double(switches) / replies : 0; }
+};
+
+namespace detail {
+
+inline void runEventsFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the worker for warm-up plus the measured seconds, counting the
+// replies that the main thread receives and the process's CPU meanwhile.
+template <typename Worker>
+BarePollingResult measure(Worker &worker, std::atomic<long> &replies, double seconds)
+{
+    BarePollingResult r;
+    worker.start();
+    runEventsFor(500); // warm-up: port or bus connected, first replies in
+    const long replies0 = replies.load();
+    const ProcessUsage u0 = ProcessUsage::now();
+    QElapsedTimer wall;
+    wall.start();
+    runEventsFor(static_cast<int>(seconds * 1000));
+    const ProcessUsage u1 = ProcessUsage::now();
+    r.seconds = wall.nsecsElapsed() / 1e9;
+    r.replies = replies.load() - replies0;
+    r.cpuSeconds = u1.cpuSeconds - u0.cpuSeconds;
+    r.switches = u1.switches - u0.switches;
+    worker.requestInterruption();
+    worker.quit();
+    worker.wait();
+    r.ran = worker.opened();
+    return r;
+}
+
+// Serial: write a read request, sleep out the 10 ms spacing (the reply
+// arrives meanwhile), read it, hand it on. One wake of the worker a request.
+class SerialWorker : public QThread
+{
+public:
+    SerialWorker(QString port, int baud, QObject *mainThreadObject, std::atomic<long> *replies)
+        : m_port(std::move(port)), m_baud(baud), m_main(mainThreadObject), m_replies(replies)
+    {
+    }
+    bool opened() const { return m_opened; }
+
+protected:
+    void run() override
+    {
+        QSerialPort port(m_port);
+        port.setBaudRate(m_baud);
+        if (!port.open(QIODevice::ReadWrite))
+            return;
+        m_opened = true;
+        const QByteArray request = SerialFrame::build(1, 0x40, 0x606300, 0);
+        QByteArray pending;
+        QElapsedTimer sent;
+        while (!isInterruptionRequested()) {
+            port.write(request);
+            port.waitForBytesWritten(100);
+            sent.start();
+            const long long restNs = 10'000'000LL - sent.nsecsElapsed();
+            if (restNs > 0) {
+                const timespec rest{0, static_cast<long>(restNs)};
+                nanosleep(&rest, nullptr);
+            }
+            // Without an event loop the port reads only here; the reply is
+            // normally in already, so this returns at once.
+            while (pending.size() + port.bytesAvailable() < SerialFrame::kLength && port.waitForReadyRead(20)) {
+            }
+            pending += port.readAll();
+            while (pending.size() >= SerialFrame::kLength) {
+                const quint32 value = SerialFrame::data(pending.left(SerialFrame::kLength));
+                pending.remove(0, SerialFrame::kLength);
+                QMetaObject::invokeMethod(m_main, [this, value] { handOver(value); }, Qt::QueuedConnection);
+            }
+        }
+    }
+
+private:
+    void handOver(quint32 value)
+    {
+        m_last = value;
+        ++*m_replies;
+    }
+
+    QString m_port;
+    int m_baud;
+    QObject *m_main;
+    std::atomic<long> *m_replies;
+    std::atomic<bool> m_opened{false};
+    quint32 m_last = 0;
+};
+
+// CAN: the Qt device on the worker's event loop, a 10 ms timer that takes
+// the replies received since the last request and sends the next one.
+class CanWorker : public QThread
+{
+public:
+    CanWorker(QString plugin, QString interfaceName, QObject *mainThreadObject, std::atomic<long> *replies)
+        : m_plugin(std::move(plugin)), m_interface(std::move(interfaceName)), m_main(mainThreadObject), m_replies(replies)
+    {
+    }
+    bool opened() const { return m_opened; }
+
+protected:
+    void run() override
+    {
+        std::unique_ptr<QCanBusDevice> device(QCanBus::instance()->createDevice(m_plugin, m_interface));
+        if (!device || !device->connectDevice())
+            return;
+        QElapsedTimer connecting;
+        connecting.start();
+        while (device->state() != QCanBusDevice::ConnectedState && connecting.elapsed() < 3000)
+            runEventsFor(10);
+        if (device->state() != QCanBusDevice::ConnectedState)
+            return;
+        m_opened = true;
+        const QCanBusFrame request(SdoFrame::kRequestBase + 1, QByteArray::fromHex("4063600000000000"));
+        QTimer spacing;
+        spacing.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&spacing, &QTimer::timeout, [&] {
+            for (const QCanBusFrame &f : device->readAllFrames()) {
+                if (f.frameId() != SdoFrame::kReplyBase + 1)
+                    continue;
+                const QByteArray payload = f.payload();
+                QMetaObject::invokeMethod(m_main, [this, payload] { handOver(payload); }, Qt::QueuedConnection);
+            }
+            if (isInterruptionRequested())
+                quit();
+            else
+                device->writeFrame(request);
+        });
+        spacing.start(10);
+        exec();
+        device->disconnectDevice();
+    }
+
+private:
+    void handOver(const QByteArray &payload)
+    {
+        m_last = payload;
+        ++*m_replies;
+    }
+
+    QString m_plugin;
+    QString m_interface;
+    QObject *m_main;
+    std::atomic<long> *m_replies;
+    std::atomic<bool> m_opened{false};
+    QByteArray m_last;
+};
+
+} // namespace detail
+
+// Bare polling of object 0x606300 of node 1 over a serial port.
+inline BarePollingResult bareSerialPolling(const QString &port, int baud, double seconds)
+{
+    QObject mainThreadObject;
+    std::atomic<long> replies{0};
+    detail::SerialWorker worker(port, baud, &mainThreadObject, &replies);
+    BarePollingResult r = detail::measure(worker, replies, seconds);
+    QCoreApplication::sendPostedEvents(&mainThreadObject); // hand-overs still queued
+    return r;
+}
+
+// Bare polling of object 0x606300 of node 1 by SDO on a CAN bus.
+inline BarePollingResult bareCanPolling(const QString &plugin, const QString &interfaceName, double seconds)
+{
+    QObject mainThreadObject;
+    std::atomic<long> replies{0};
+    detail::CanWorker worker(plugin, interfaceName, &mainThreadObject, &replies);
+    BarePollingResult r = detail::measure(worker, replies, seconds);
+    QCoreApplication::sendPostedEvents(&mainThreadObject);
+    return r;
+}
+
+} // namespace bench

@@ -1,10 +1,12 @@
 // The tool with the simulated drive attached: time from start to the first
 // live value shown, the CPU use of the tool while it polls an open 27-row
-// parameter table, and its memory meanwhile.
+// parameter table (beside a bare polling loop on the same port), and its
+// memory meanwhile.
 //
 //   bench_app [--minutes M] [--cpu-seconds S]
 //     M: how long the table is polled (default 10; the memory figures need minutes)
 //     S: the CPU figure's window, after 3 s of settling (default 20)
+#include "../common/BarePolling.h"
 #include "../common/ProcessUsage.h"
 #include "settings/IniSettings.h"
 #include "app/MainWindow.h"
@@ -149,7 +151,22 @@ int main(int argc, char *argv[])
             << " us CPU on this machine, so a request costs "
             << QString::number(n > 0 && wakeUs > 0 ? cpu / n * 1e6 / wakeUs : 0.0, 'f', 1) << " such wakes\n";
         out.flush();
+
+        // Right after, with the link closed, a bare polling loop on the same
+        // port: what polling alone costs on this machine in the same minute.
+        emit window.sigConnectClicked();
+        runFor(300);
+        const bench::BarePollingResult bare = bench::bareSerialPolling(port, 115200, cpuWindowS);
+        if (bare.ran && bare.replies > 0 && n > 0) {
+            out << "  a bare polling loop on the same port (one worker thread, each reply handed to the main thread,\n"
+                << "  no window, no program): " << QString::number(bare.cpuPercent(), 'f', 2) << " % of one core, "
+                << QString::number(bare.cpuPerReplyMicroseconds(), 'f', 0) << " us CPU per request; the window costs "
+                << QString::number(cpu / n * 1e6 / bare.cpuPerReplyMicroseconds(), 'f', 2) << " times that per request\n";
+            out.flush();
+        }
+        emit window.sigConnectClicked(); // connected again for the memory figures
     }
+    const long answeredBeforeMemory = answered;
     const qint64 end = qint64(minutes * 60000);
     QVector<long> samples;
     const int sampleMs = qMax(1000, int(end / 60));
@@ -166,7 +183,7 @@ int main(int argc, char *argv[])
     const long last = samples.last();
     const long peak = *std::max_element(samples.begin(), samples.end());
     out << "Memory polling the 27-row \"Basic Operation\" table for " << minutes << " min ("
-        << samples.size() << " samples):\n";
+        << samples.size() << " samples, " << (answered - answeredBeforeMemory) << " requests answered):\n";
     out << "  resident after settling: " << settled << " KiB, at the end: " << last << " KiB, peak: " << peak << " KiB\n";
     out << "  growth after settling: " << (last - settled) << " KiB ("
         << QString::number(100.0 * (last - settled) / settled, 'f', 2) << " %)\n";

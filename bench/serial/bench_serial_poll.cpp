@@ -1,6 +1,7 @@
 // Polled objects per second over the serial link against the drive
 // simulator on a pseudo-terminal, next to the limit the 10 ms frame spacing
-// and the line allow, and the CPU time the program spends while polling.
+// and the line allow, and the CPU time the program spends while polling,
+// beside a bare polling loop on the same port in the same minutes.
 //
 //   bench_serial_poll [--seconds S] [--baud N]
 #include "comm/RS232Protocol.h"

@@ -51,41 +51,65 @@ inline void runEventsFor(int ms)
     loop.exec();
 }
 
+// What both workers share: the main thread's receiver of the replies, the
+// count of replies it received, and whether the link opened.
+class PollingWorker : public QThread
+{
+public:
+    bool opened() const { return m_opened; }
+    long replies() const { return m_replies; }
+    // Main thread: runs the hand-overs still queued; the worker has ended.
+    void takeQueuedReplies() { QCoreApplication::sendPostedEvents(&m_main); }
+
+protected:
+    // Worker thread: hands a reply's bytes to the main thread.
+    void handOver(const QByteArray &reply)
+    {
+        QMetaObject::invokeMethod(&m_main, [this, reply] {
+            m_lastReply = reply;
+            ++m_replies;
+        }, Qt::QueuedConnection);
+    }
+
+    std::atomic<bool> m_opened{false};
+
+private:
+    QObject m_main; // made by, and living in, the main thread
+    std::atomic<long> m_replies{0};
+    QByteArray m_lastReply;
+};
+
 // Runs the worker for warm-up plus the measured seconds, counting the
 // replies that the main thread receives and the process's CPU meanwhile.
-template <typename Worker>
-BarePollingResult measure(Worker &worker, std::atomic<long> &replies, double seconds)
+inline BarePollingResult measure(PollingWorker &worker, double seconds)
 {
     BarePollingResult r;
     worker.start();
     runEventsFor(500); // warm-up: port or bus connected, first replies in
-    const long replies0 = replies.load();
+    const long replies0 = worker.replies();
     const ProcessUsage u0 = ProcessUsage::now();
     QElapsedTimer wall;
     wall.start();
     runEventsFor(static_cast<int>(seconds * 1000));
     const ProcessUsage u1 = ProcessUsage::now();
     r.seconds = wall.nsecsElapsed() / 1e9;
-    r.replies = replies.load() - replies0;
+    r.replies = worker.replies() - replies0;
     r.cpuSeconds = u1.cpuSeconds - u0.cpuSeconds;
     r.switches = u1.switches - u0.switches;
     worker.requestInterruption();
     worker.quit();
     worker.wait();
+    worker.takeQueuedReplies();
     r.ran = worker.opened();
     return r;
 }
 
 // Serial: write a read request, sleep out the 10 ms spacing (the reply
 // arrives meanwhile), read it, hand it on. One wake of the worker a request.
-class SerialWorker : public QThread
+class SerialWorker : public PollingWorker
 {
 public:
-    SerialWorker(QString port, int baud, QObject *mainThreadObject, std::atomic<long> *replies)
-        : m_port(std::move(port)), m_baud(baud), m_main(mainThreadObject), m_replies(replies)
-    {
-    }
-    bool opened() const { return m_opened; }
+    SerialWorker(QString port, int baud) : m_port(std::move(port)), m_baud(baud) {}
 
 protected:
     void run() override
@@ -113,38 +137,25 @@ protected:
             }
             pending += port.readAll();
             while (pending.size() >= SerialFrame::kLength) {
-                const quint32 value = SerialFrame::data(pending.left(SerialFrame::kLength));
+                handOver(pending.left(SerialFrame::kLength));
                 pending.remove(0, SerialFrame::kLength);
-                QMetaObject::invokeMethod(m_main, [this, value] { handOver(value); }, Qt::QueuedConnection);
             }
         }
     }
 
 private:
-    void handOver(quint32 value)
-    {
-        m_last = value;
-        ++*m_replies;
-    }
-
     QString m_port;
     int m_baud;
-    QObject *m_main;
-    std::atomic<long> *m_replies;
-    std::atomic<bool> m_opened{false};
-    quint32 m_last = 0;
 };
 
 // CAN: the Qt device on the worker's event loop, a 10 ms timer that takes
 // the replies received since the last request and sends the next one.
-class CanWorker : public QThread
+class CanWorker : public PollingWorker
 {
 public:
-    CanWorker(QString plugin, QString interfaceName, QObject *mainThreadObject, std::atomic<long> *replies)
-        : m_plugin(std::move(plugin)), m_interface(std::move(interfaceName)), m_main(mainThreadObject), m_replies(replies)
+    CanWorker(QString plugin, QString interfaceName) : m_plugin(std::move(plugin)), m_interface(std::move(interfaceName))
     {
     }
-    bool opened() const { return m_opened; }
 
 protected:
     void run() override
@@ -163,12 +174,9 @@ protected:
         QTimer spacing;
         spacing.setTimerType(Qt::PreciseTimer);
         QObject::connect(&spacing, &QTimer::timeout, [&] {
-            for (const QCanBusFrame &f : device->readAllFrames()) {
-                if (f.frameId() != SdoFrame::kReplyBase + 1)
-                    continue;
-                const QByteArray payload = f.payload();
-                QMetaObject::invokeMethod(m_main, [this, payload] { handOver(payload); }, Qt::QueuedConnection);
-            }
+            for (const QCanBusFrame &f : device->readAllFrames())
+                if (f.frameId() == SdoFrame::kReplyBase + 1)
+                    handOver(f.payload());
             if (isInterruptionRequested())
                 quit();
             else
@@ -180,18 +188,8 @@ protected:
     }
 
 private:
-    void handOver(const QByteArray &payload)
-    {
-        m_last = payload;
-        ++*m_replies;
-    }
-
     QString m_plugin;
     QString m_interface;
-    QObject *m_main;
-    std::atomic<long> *m_replies;
-    std::atomic<bool> m_opened{false};
-    QByteArray m_last;
 };
 
 } // namespace detail
@@ -199,23 +197,15 @@ private:
 // Bare polling of object 0x606300 of node 1 over a serial port.
 inline BarePollingResult bareSerialPolling(const QString &port, int baud, double seconds)
 {
-    QObject mainThreadObject;
-    std::atomic<long> replies{0};
-    detail::SerialWorker worker(port, baud, &mainThreadObject, &replies);
-    BarePollingResult r = detail::measure(worker, replies, seconds);
-    QCoreApplication::sendPostedEvents(&mainThreadObject); // hand-overs still queued
-    return r;
+    detail::SerialWorker worker(port, baud);
+    return detail::measure(worker, seconds);
 }
 
 // Bare polling of object 0x606300 of node 1 by SDO on a CAN bus.
 inline BarePollingResult bareCanPolling(const QString &plugin, const QString &interfaceName, double seconds)
 {
-    QObject mainThreadObject;
-    std::atomic<long> replies{0};
-    detail::CanWorker worker(plugin, interfaceName, &mainThreadObject, &replies);
-    BarePollingResult r = detail::measure(worker, replies, seconds);
-    QCoreApplication::sendPostedEvents(&mainThreadObject);
-    return r;
+    detail::CanWorker worker(plugin, interfaceName);
+    return detail::measure(worker, seconds);
 }
 
 } // namespace bench
